@@ -1,0 +1,14 @@
+# Third-party packages, all from Debian.
+find_package(Threads REQUIRED)
+
+find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+add_library(asio INTERFACE)
+target_include_directories(asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
+target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
+target_link_libraries(asio INTERFACE Threads::Threads)
+
+find_package(GTest REQUIRED)
+
+if(TQ_BENCHMARKS)
+  find_package(benchmark REQUIRED)
+endif()

@@ -1,0 +1,45 @@
+#include "platform/io_error.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sstream>
+
+namespace platform {
+namespace {
+
+std::string debug(const IoError& error) {
+  std::ostringstream out;
+  out << error;
+  return out.str();
+}
+
+TEST(IoError, DebugFormsShowWhatTheyCarry) {
+  struct Row {
+    const char* name;
+    IoError error;
+    std::string expected;
+  };
+  const Row rows[] = {
+      {"os", IoError::from_os(EPIPE), "Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" }"},
+      {"kind", IoError::from_kind(IoErrorKind::UnexpectedEof), "Kind(UnexpectedEof)"},
+      {"custom", IoError::from_kind(IoErrorKind::UnexpectedEof, "early eof"),
+       "Custom { kind: UnexpectedEof, error: \"early eof\" }"},
+      {"quoted", IoError::from_kind(IoErrorKind::InvalidData, "a \"b\""),
+       "Custom { kind: InvalidData, error: \"a \\\"b\\\"\" }"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(debug(row.error), row.expected);
+  }
+}
+
+TEST(IoError, OsCodesMapToKinds) {
+  EXPECT_EQ(IoError::from_os(EADDRINUSE).kind(), IoErrorKind::AddrInUse);
+  EXPECT_EQ(IoError::from_os(ENOENT).kind(), IoErrorKind::NotFound);
+  EXPECT_EQ(IoError::from_os(EIO).kind(), IoErrorKind::Other);
+  EXPECT_EQ(IoError::from_os(EIO).os_code(), EIO);
+}
+
+}  // namespace
+}  // namespace platform
