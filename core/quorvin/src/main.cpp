@@ -1,0 +1,57 @@
+// The generator: announces itself, builds its thumbnail engine from the
+// resource folder beside the executable, then answers requests on standard
+// input and output until a transfer fails.
+
+#include <asio/co_spawn.hpp>
+
+#include <exception>
+#include <expected>
+#include <iostream>
+#include <optional>
+
+#include "platform/broken_pipe.hpp"
+#include "platform/runtime.hpp"
+#include "renderer/thumbnail_engine.hpp"
+#include "src/generator_error.hpp"
+#include "src/resource_path.hpp"
+
+namespace quorvin {
+namespace {
+
+asio::awaitable<std::expected<void, GeneratorError>> async_main(platform::Runtime& runtime) {
+  (void)runtime;
+  std::cerr << "[quorvin] Started...." << std::endl;
+  auto path = resource_path();
+  if (!path) co_return std::unexpected(std::move(path.error()));
+  std::cerr << "[quorvin] Resource Path: " << *path << std::endl;
+  auto engine = ThumbnailEngine::create(std::move(*path));
+  if (!engine) co_return std::unexpected(GeneratorError{GeneratorError::ThumbnailEngine{std::move(engine.error())}});
+  // The request loop comes next.
+  co_return std::unexpected(GeneratorError{GeneratorError::IO{platform::IoError::from_kind(platform::IoErrorKind::Other, "no request loop yet")}});
+}
+
+}  // namespace
+}  // namespace quorvin
+
+int main() {
+  // A write to a manager that has gone must fail as an I/O error, not kill us.
+  platform::ignore_broken_pipe();
+  auto runtime = platform::Runtime::create();
+  if (!runtime) {
+    std::cerr << "Failed building the Runtime: " << runtime.error() << std::endl;
+    return 101;
+  }
+
+  std::optional<std::expected<void, quorvin::GeneratorError>> result;
+  asio::co_spawn((*runtime)->io(), quorvin::async_main(**runtime),
+                 [&](std::exception_ptr failure, std::expected<void, quorvin::GeneratorError> outcome) {
+                   if (failure) std::rethrow_exception(failure);
+                   result = std::move(outcome);
+                 });
+  (*runtime)->io().run();
+  runtime->reset();
+
+  if (result && result->has_value()) return 0;
+  if (result) std::cerr << "Error: " << result->error() << '\n' << std::flush;
+  return 1;
+}
