@@ -113,6 +113,12 @@ inline void encode_text_field(std::vector<std::uint8_t>& out, std::uint32_t numb
   return {};
 }
 
+// Message equality compares floats by their bits: NaN equals itself, 0.0 and
+// -0.0 differ, as on the wire.
+[[nodiscard]] inline bool same_bits(float a, float b) {
+  return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
+}
+
 // Left out when it compares equal to 0.0: both zeros; NaN is written.
 [[nodiscard]] inline std::size_t float_field_len(std::uint32_t number, float value) {
   return value == 0.0f ? 0 : key_len(number) + 4;
