@@ -13,7 +13,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(CanonicalPath, ResolvesWhatExistsAndCreatesNothing) {
-  const platform_testing::TempDir temp;
+  const platform::testing::TempDir temp;
   const fs::path root = fs::canonical(temp.path());
   fs::create_directories(root / "real" / "GLSL");
   std::ofstream(root / "file") << "x";
@@ -46,7 +46,7 @@ TEST(CanonicalPath, ResolvesWhatExistsAndCreatesNothing) {
 }
 
 TEST(CanonicalPath, AFileIsNoFolder) {
-  const platform_testing::TempDir temp;
+  const platform::testing::TempDir temp;
   std::ofstream(temp.path() / "file") << "x";
   const auto resolved = canonical_path(temp.path() / "file" / "GLSL");
   ASSERT_FALSE(resolved.has_value());

@@ -9,7 +9,6 @@
 #include <iostream>
 #include <optional>
 
-#include "platform/broken_pipe.hpp"
 #include "platform/runtime.hpp"
 #include "renderer/thumbnail_engine.hpp"
 #include "src/generator_error.hpp"
@@ -34,8 +33,6 @@ asio::awaitable<std::expected<void, GeneratorError>> async_main(platform::Runtim
 }  // namespace quorvin
 
 int main() {
-  // A write to a manager that has gone must fail as an I/O error, not kill us.
-  platform::ignore_broken_pipe();
   auto runtime = platform::Runtime::create();
   if (!runtime) {
     std::cerr << "Failed building the Runtime: " << runtime.error() << std::endl;

@@ -14,8 +14,8 @@ namespace quorvin {
 namespace {
 
 namespace fs = std::filesystem;
-using platform_testing::ChildProcess;
-using platform_testing::TempDir;
+using platform::testing::ChildProcess;
+using platform::testing::TempDir;
 
 const fs::path kQuorvin = QUORVIN_PATH;
 const fs::path kKpapi = KPAPI_PATH;
@@ -30,9 +30,7 @@ std::string resource_line(const fs::path& path) {
 }
 
 ChildProcess start(const fs::path& program, const std::vector<std::string>& arguments = {}) {
-  auto child = ChildProcess::start(program, arguments);
-  if (!child) throw std::runtime_error("cannot start " + program.string());
-  return std::move(*child);
+  return ChildProcess::start(program.string(), arguments);
 }
 
 std::vector<std::string> first_lines(ChildProcess& child, std::size_t count) {

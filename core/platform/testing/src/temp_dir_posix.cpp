@@ -6,7 +6,7 @@
 #include <string>
 #include <system_error>
 
-namespace platform_testing {
+namespace platform::testing {
 
 TempDir::TempDir() {
   std::string pattern = (std::filesystem::temp_directory_path() / "tq-test-XXXXXX").string();
@@ -19,4 +19,4 @@ TempDir::~TempDir() {
   std::filesystem::remove_all(path_, ignored);
 }
 
-}  // namespace platform_testing
+}  // namespace platform::testing

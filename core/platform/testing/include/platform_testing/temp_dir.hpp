@@ -2,7 +2,7 @@
 
 #include <filesystem>
 
-namespace platform_testing {
+namespace platform::testing {
 
 // A fresh folder of its own under the system's temporary folder, removed with
 // everything in it when the value ends.
@@ -19,4 +19,4 @@ class TempDir {
   std::filesystem::path path_;
 };
 
-}  // namespace platform_testing
+}  // namespace platform::testing
