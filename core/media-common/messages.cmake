@@ -1,9 +1,20 @@
 # The codec core and the media.common messages. Included by CMakeLists.txt.
 list(APPEND MEDIA_COMMON_SOURCES
+  src/content_type.cpp
   src/decode_error.cpp
   src/debug_form.cpp
   src/effect.cpp
+  src/error.cpp
+  src/error_code.cpp
+  src/media_error.cpp
+  src/media_info.cpp
+  src/media_reference.cpp
+  src/media_reference_info.cpp
+  src/progress.cpp
   src/request.cpp
+  src/response.cpp
+  src/response_envelope.cpp
+  src/thumbnail_info.cpp
   src/transformation.cpp
   src/unicode_tables.cpp
   src/wire/input.cpp
