@@ -44,7 +44,11 @@ function(media_common_messages_tests)
   add_executable(media_common_codec_tests
     src/decode_error_test.cpp
     src/debug_form_test.cpp
+    src/media_info_test.cpp
+    src/media_reference_info_test.cpp
+    src/media_reference_test.cpp
     src/request_test.cpp
+    src/response_envelope_test.cpp
     src/wire/input_test.cpp
     src/wire/fields_test.cpp
     src/wire/message_test.cpp

@@ -13,17 +13,18 @@
 namespace media::common {
 
 // What is known of a piece of media. The floats carry no unit and pass
-// through unchanged.
+// through unchanged. Every field has an initializer, so that a designated
+// initializer may leave any of them out.
 struct MediaInfo {
-  std::string url;                                  // field 1
+  std::string url{};                                // field 1
   std::uint32_t width = 0;                          // 2
   std::uint32_t height = 0;                         // 3
   float fps = 0.0f;                                 // 4
   float duration = 0.0f;                            // 5
   std::uint32_t num_audio_channels = 0;             // 6
-  std::string codec;                                // 7
-  std::string artist;                               // 8
-  std::string title;                                // 9
+  std::string codec{};                              // 7
+  std::string artist{};                             // 8
+  std::string title{};                              // 9
   float rotation = 0.0f;                            // 10
   ContentType content_type = ContentType::Unknown;  // 11
   bool has_alpha_channel = false;                   // 12
