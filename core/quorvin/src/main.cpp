@@ -12,21 +12,21 @@
 #include "platform/runtime.hpp"
 #include "renderer/thumbnail_engine.hpp"
 #include "src/generator_error.hpp"
+#include "src/request_loop.hpp"
 #include "src/resource_path.hpp"
 
 namespace quorvin {
 namespace {
 
 asio::awaitable<std::expected<void, GeneratorError>> async_main(platform::Runtime& runtime) {
-  (void)runtime;
   std::cerr << "[quorvin] Started...." << std::endl;
   auto path = resource_path();
   if (!path) co_return std::unexpected(std::move(path.error()));
   std::cerr << "[quorvin] Resource Path: " << *path << std::endl;
   auto engine = ThumbnailEngine::create(std::move(*path));
   if (!engine) co_return std::unexpected(GeneratorError{GeneratorError::ThumbnailEngine{std::move(engine.error())}});
-  // The request loop comes next.
-  co_return std::unexpected(GeneratorError{GeneratorError::IO{platform::IoError::from_kind(platform::IoErrorKind::Other, "no request loop yet")}});
+  // The engine ends with this frame, before the failure reaches main.
+  co_return std::unexpected(co_await serve_requests(runtime, *engine));
 }
 
 }  // namespace
