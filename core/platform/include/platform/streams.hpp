@@ -1,11 +1,15 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
+#include <asio/posix/stream_descriptor.hpp>
 
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <memory>
+#include <optional>
 #include <span>
+#include <vector>
 
 #include "platform/io_error.hpp"
 #include "platform/runtime.hpp"
@@ -13,32 +17,76 @@
 
 namespace platform {
 
-// The byte streams that the packet framing runs on. Each offers one transfer at
-// a time:
-//   read_some:  at most buffer.size() bytes, 0 meaning the end of the stream;
-//   write_some: accepts some of the bytes (possibly before the system write has
-//               finished; a failure then surfaces from the next step);
+// The byte streams that the packet framing runs on. Each carries one transfer
+// at a time, from coroutines on the run time's io_context:
+//   read_some:  at most buffer.size() bytes, 0 meaning the end of the stream
+//               (a pipe whose writing end has closed reads as the end);
+//   write_some: accepts some of the bytes, at least one for a non-empty span
+//               (possibly before the system write has finished; a failure
+//               then surfaces from the next step or the flush);
 //   flush:      completes once every accepted byte has reached the stream.
+// A write to a pipe without a reader fails with BrokenPipe (see
+// ignore_broken_pipe_signal). A stream must end before its Runtime.
 
-// Our own end of a pipe to a child process (owned, closed when the stream ends).
+// Makes a write to a pipe without a reader fail with EPIPE (BrokenPipe)
+// instead of killing the process with SIGPIPE. Process-wide, inherited by
+// child processes, idempotent; Runtime::create calls it.
+void ignore_broken_pipe_signal();
+
+// The most bytes that one transfer moves.
+inline constexpr std::size_t kMaxTransfer = 256 * 1024;
+
+// Our own end of a pipe to a child process: owned, closed when the stream
+// ends. Its file description is ours alone, so it runs in non-blocking mode
+// on the io_context's reactor rather than on the blocking pool.
 class PipeStream {
  public:
+  // Takes `fd` over. Should it not suit the reactor, every transfer reports
+  // why.
   PipeStream(Runtime& runtime, UniqueFd fd);
-  // ...
+  PipeStream(PipeStream&&) noexcept;
+  PipeStream& operator=(PipeStream&&) noexcept;
+  ~PipeStream();
+
   [[nodiscard]] asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::uint8_t> buffer);
   [[nodiscard]] asio::awaitable<std::expected<std::size_t, IoError>> write_some(std::span<const std::uint8_t> bytes);
+  // Accepted bytes are already in the pipe: completes at once.
   [[nodiscard]] asio::awaitable<std::expected<void, IoError>> flush();
+
+ private:
+  asio::posix::stream_descriptor descriptor_;
+  std::optional<IoError> setup_error_;
 };
 
-// The process's inherited standard input or output (borrowed, never closed,
-// never switched to non-blocking mode: its file description may be shared).
+// The process's inherited standard input or output: borrowed, never closed,
+// never switched to non-blocking mode (its file description may be shared
+// with a terminal or another process). Every transfer is one blocking system
+// call on the run time's blocking pool, through the stream's own transfer
+// buffer; nothing is read ahead, so a new stream over the same input misses
+// no byte.
 class StdStream {
  public:
   [[nodiscard]] static StdStream input(Runtime& runtime);
   [[nodiscard]] static StdStream output(Runtime& runtime);
+  StdStream(StdStream&&) noexcept = default;
+  StdStream& operator=(StdStream&&) noexcept = default;
+
   [[nodiscard]] asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::uint8_t> buffer);
+  // Accepts a chunk once the system has written it all.
   [[nodiscard]] asio::awaitable<std::expected<std::size_t, IoError>> write_some(std::span<const std::uint8_t> bytes);
+  // Accepted bytes are already written: completes at once.
   [[nodiscard]] asio::awaitable<std::expected<void, IoError>> flush();
+
+ private:
+  StdStream(Runtime& runtime, int fd);
+  // A buffer of at least `size` bytes for the next transfer.
+  [[nodiscard]] std::shared_ptr<std::vector<std::uint8_t>> transfer_buffer(std::size_t size);
+
+  Runtime* runtime_;
+  int fd_;
+  // Shared with the worker, which may outlive the stream when the run time
+  // abandons it.
+  std::shared_ptr<std::vector<std::uint8_t>> buffer_;
 };
 
 }  // namespace platform

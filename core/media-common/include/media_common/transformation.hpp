@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+#include "media_common/decode_error.hpp"
+#include "media_common/effect.hpp"
+#include "media_common/wire/input.hpp"
+
+namespace media::common {
+
+// How the media of a Request is to be shown: effects, six floats without unit
+// and a flip mode.
+struct Transformation {
+  std::vector<Effect> effects;  // field 1
+  float position = 0.0f;        // 2
+  float rotation = 0.0f;        // 3
+  float insets_top = 0.0f;      // 4
+  float insets_left = 0.0f;     // 5
+  float insets_right = 0.0f;    // 6
+  float insets_bottom = 0.0f;   // 7
+  std::int32_t flip_mode = 0;   // 8
+
+  // Reads one field of a Transformation body; errors of fields 1 to 8 get
+  // the pair ("Transformation", field name), other numbers are skipped.
+  [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                        std::uint32_t budget);
+  // The body length: what encode_fields appends.
+  [[nodiscard]] std::size_t encoded_len() const;
+  // Appends the fields of the body, each left out at its default.
+  void encode_fields(std::vector<std::uint8_t>& out) const;
+
+  // Floats compare by their bits.
+  friend bool operator==(const Transformation& a, const Transformation& b);
+};
+
+// Debug form: `Transformation { effects: [Effect], position: 1.0, ..., flip_mode: -1 }`.
+std::ostream& operator<<(std::ostream& out, const Transformation& transformation);
+
+}  // namespace media::common

@@ -1,0 +1,186 @@
+#pragma once
+
+// The codecs of message-valued fields and of whole messages, over the members
+// that every message struct of this package has:
+//   MergeResult merge_field(number, wire_type, input, budget)  reads one field;
+//   std::size_t encoded_len() const                            its body length;
+//   void encode_fields(std::vector<std::uint8_t>&) const       appends its body.
+
+#include <concepts>
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <expected>
+#include <limits>
+#include <optional>
+#include <span>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "media_common/decode_error.hpp"
+#include "media_common/wire/input.hpp"
+#include "media_common/wire/output.hpp"
+
+namespace media::common::wire {
+
+template <class M>
+concept Message = std::default_initializable<M> &&
+                  requires(M& message, std::uint32_t number, WireType wire_type, Input& input) {
+                    { message.merge_field(number, wire_type, input, number) } -> std::same_as<MergeResult>;
+                  };
+
+template <class M>
+concept EncodableMessage = requires(const M& message, std::vector<std::uint8_t>& out) {
+  { message.encoded_len() } -> std::same_as<std::size_t>;
+  message.encode_fields(out);
+};
+
+// --- decoding ---
+
+// Reads `bytes`, a whole packet body, as one message with the budget 100.
+// Nothing of a partly read message is returned.
+template <Message M>
+[[nodiscard]] std::expected<M, DecodeError> decode_message(std::span<const std::uint8_t> bytes) {
+  M message;
+  Input input(bytes);
+  while (!input.empty()) {
+    auto key = input.read_key();
+    if (!key) [[unlikely]] {
+      return std::unexpected(std::move(key).error());
+    }
+    if (auto merged = message.merge_field(key->number, key->wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
+      return std::unexpected(std::move(merged).error());
+    }
+  }
+  return message;
+}
+
+// Reads the nested frame of a message field into `message`: the fields that
+// the body carries are applied on top of what it holds.
+template <Message M>
+[[nodiscard]] MergeResult merge_message(WireType wire_type, Input& input, std::uint32_t budget, M& message) {
+  return input.read_nested(wire_type, budget,
+                           [&message](std::uint32_t number, WireType inner_type, Input& in, std::uint32_t inner_budget) {
+                             return message.merge_field(number, inner_type, in, inner_budget);
+                           });
+}
+
+// An optional message field: a default value is set when absent, then merged into.
+template <Message M>
+[[nodiscard]] MergeResult merge_optional_message(WireType wire_type, Input& input, std::uint32_t budget,
+                                                 std::optional<M>& message) {
+  if (!message) {
+    message.emplace();
+  }
+  return merge_message(wire_type, input, budget, *message);
+}
+
+// A repeated message field: each occurrence appends one element.
+template <Message M>
+[[nodiscard]] MergeResult merge_repeated_message(WireType wire_type, Input& input, std::uint32_t budget,
+                                                 std::vector<M>& messages) {
+  M element;
+  auto merged = merge_message(wire_type, input, budget, element);
+  if (merged) [[likely]] {
+    messages.push_back(std::move(element));
+  }
+  return merged;
+}
+
+// A oneof member: merges into the held value when the oneof holds `Member`;
+// otherwise reads a default `Member` and, only when that succeeds, replaces
+// whatever the oneof held.
+template <Message Member, class... Members>
+[[nodiscard]] MergeResult merge_oneof_member(WireType wire_type, Input& input, std::uint32_t budget,
+                                             std::optional<std::variant<Members...>>& oneof) {
+  if (oneof) {
+    if (auto* held = std::get_if<Member>(&*oneof)) {
+      return merge_message(wire_type, input, budget, *held);
+    }
+  }
+  Member member;
+  auto merged = merge_message(wire_type, input, budget, member);
+  if (merged) {
+    oneof.emplace(std::in_place_type<Member>, std::move(member));
+  }
+  return merged;
+}
+
+// --- encoding ---
+
+// The bytes of `message` written as field `number`: key, body length, body.
+template <EncodableMessage M>
+[[nodiscard]] std::size_t message_field_len(std::uint32_t number, const M& message) {
+  return length_delimited_field_len(number, message.encoded_len());
+}
+
+template <EncodableMessage M>
+[[nodiscard]] std::size_t optional_message_field_len(std::uint32_t number, const std::optional<M>& message) {
+  return message ? message_field_len(number, *message) : 0;
+}
+
+template <EncodableMessage M>
+[[nodiscard]] std::size_t repeated_message_field_len(std::uint32_t number, const std::vector<M>& messages) {
+  std::size_t len = 0;
+  for (const M& message : messages) {
+    len += message_field_len(number, message);
+  }
+  return len;
+}
+
+// Appends `message` as field `number`, also when its body is empty.
+template <EncodableMessage M>
+void encode_message_field(std::vector<std::uint8_t>& out, std::uint32_t number, const M& message) {
+  put_key(out, number, WireType::LengthDelimited);
+  put_varint(out, message.encoded_len());
+  message.encode_fields(out);
+}
+
+template <EncodableMessage M>
+void encode_optional_message_field(std::vector<std::uint8_t>& out, std::uint32_t number,
+                                   const std::optional<M>& message) {
+  if (message) {
+    encode_message_field(out, number, *message);
+  }
+}
+
+template <EncodableMessage M>
+void encode_repeated_message_field(std::vector<std::uint8_t>& out, std::uint32_t number,
+                                   const std::vector<M>& messages) {
+  for (const M& message : messages) {
+    encode_message_field(out, number, message);
+  }
+}
+
+// The room test of a top-level encode: the encoded length must fit in what is
+// left below the largest signed 64-bit size. A vector never grows that far,
+// so a buffer that holds the message in memory always passes.
+[[nodiscard]] inline bool has_room(std::size_t buffer_len, std::size_t encoded_len) {
+  constexpr auto kMaxLen = static_cast<std::size_t>(std::numeric_limits<std::int64_t>::max());
+  return buffer_len <= kMaxLen && encoded_len <= kMaxLen - buffer_len;
+}
+
+// Appends the encoding of a top-level message. Cannot fail.
+template <EncodableMessage M>
+void encode_message(const M& message, std::vector<std::uint8_t>& out) {
+  const std::size_t len = message.encoded_len();
+  if (!has_room(out.size(), len)) [[unlikely]] {
+    std::abort();  // unreachable for a buffer in memory, see has_room
+  }
+  out.reserve(out.size() + len);
+  message.encode_fields(out);
+}
+
+// The members of a message without fields: every field of its body is skipped.
+struct NoFields {
+  [[nodiscard]] MergeResult merge_field(std::uint32_t number, WireType wire_type, Input& input, std::uint32_t budget) {
+    return input.skip(number, wire_type, budget);
+  }
+  [[nodiscard]] std::size_t encoded_len() const { return 0; }
+  void encode_fields(std::vector<std::uint8_t>& /*out*/) const {}
+
+  friend bool operator==(const NoFields&, const NoFields&) = default;
+};
+
+}  // namespace media::common::wire

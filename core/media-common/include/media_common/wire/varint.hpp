@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace media::common::wire {
+
+// A varint never takes more than ten bytes.
+inline constexpr std::size_t kMaxVarintLen = 10;
+
+// The number of bytes of the varint of `value`: 1 below 128, one more for
+// every further 7 bits.
+[[nodiscard]] constexpr std::size_t varint_len(std::uint64_t value) {
+  std::size_t len = 1;
+  while (value >= 0x80) {
+    value >>= 7;
+    ++len;
+  }
+  return len;
+}
+
+// int32 and enum values travel sign-extended to 64 bits.
+[[nodiscard]] constexpr std::uint64_t sign_extend(std::int32_t value) {
+  return static_cast<std::uint64_t>(static_cast<std::int64_t>(value));
+}
+
+}  // namespace media::common::wire

@@ -1,0 +1,52 @@
+#include "media_common/request.hpp"
+
+#include <ostream>
+#include <string_view>
+
+#include "media_common/debug_form.hpp"
+#include "media_common/wire/fields.hpp"
+#include "media_common/wire/message.hpp"
+
+namespace media::common {
+namespace {
+
+constexpr std::string_view kName = "Request";
+
+}  // namespace
+
+std::expected<Request, DecodeError> Request::decode(std::span<const std::uint8_t> bytes) {
+  return wire::decode_message<Request>(bytes);
+}
+
+void Request::encode(std::vector<std::uint8_t>& out) const { wire::encode_message(*this, out); }
+
+MergeResult Request::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                 std::uint32_t budget) {
+  switch (number) {
+    case 1:
+      return in_field(wire::merge_text(wire_type, input, url), kName, "url");
+    case 2:
+      return in_field(wire::merge_optional_message(wire_type, input, budget, transformation), kName,
+                      "transformation");
+    default:
+      return input.skip(number, wire_type, budget);
+  }
+}
+
+std::size_t Request::encoded_len() const {
+  return wire::text_field_len(1, url) + wire::optional_message_field_len(2, transformation);
+}
+
+void Request::encode_fields(std::vector<std::uint8_t>& out) const {
+  wire::encode_text_field(out, 1, url);
+  wire::encode_optional_message_field(out, 2, transformation);
+}
+
+std::ostream& operator<<(std::ostream& out, const Request& request) {
+  return debug::MessageForm(out, kName)
+      .field("url", debug::text(request.url))
+      .field("transformation", debug::optional(request.transformation))
+      .finish();
+}
+
+}  // namespace media::common
