@@ -1,19 +1,17 @@
 #include "platform/local_socket.hpp"
 
-#include <sys/socket.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 #include <asio/io_context.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstring>
 #include <sstream>
 #include <string>
 
 #include "platform/block_on.hpp"
+#include "platform_testing/local_client.hpp"
 
 namespace platform {
 namespace {
@@ -23,14 +21,9 @@ std::string test_name(const char* tag) {
   return "platform_test_" + std::to_string(::getpid()) + "_" + tag + ".sock";
 }
 
-// Connects a client the plain way; fails the test when it cannot.
 UniqueFd connect_client(const std::string& name) {
-  UniqueFd fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-  sockaddr_un address{};
-  address.sun_family = AF_UNIX;
-  std::memcpy(address.sun_path + 1, name.data(), name.size());
-  const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-  EXPECT_EQ(::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length), 0) << std::strerror(errno);
+  UniqueFd fd = testing::connect_local(name);
+  EXPECT_TRUE(fd) << std::strerror(errno);
   return fd;
 }
 
