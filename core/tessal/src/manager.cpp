@@ -11,6 +11,8 @@
 namespace tessal {
 namespace {
 
+constexpr const char* kQuorvinCandidates[] = {"./target/debug/quorvin", "./target/release/quorvin"};
+
 // A candidate is taken when its file-system information can be read and it
 // is not a folder.
 std::optional<std::filesystem::path> find_quorvin() {

@@ -103,10 +103,6 @@ struct RunnerError {
 // Debug forms: `IO(...)`, `Join(...)`, `QuorvinProcess`, `QuorvinNotFound`.
 std::ostream& operator<<(std::ostream& out, const RunnerError& error);
 
-// The places where the generator executable is looked for, in this order,
-// relative to the working directory and exactly as written.
-inline constexpr const char* kQuorvinCandidates[] = {"./target/debug/quorvin", "./target/release/quorvin"};
-
 // The manager's centre: the endpoint, the running tasks, the transport to the
 // current generator and the path that starts it. Its fields are the handlers'
 // to work on; they are released in reverse order of declaration, `server`
@@ -114,7 +110,8 @@ inline constexpr const char* kQuorvinCandidates[] = {"./target/debug/quorvin", "
 class Runner {
  public:
   // Takes `quorvin_path` as given, without any test; without one, the first
-  // candidate that exists and is not a folder. QuorvinNotFound when none is,
+  // of ./target/debug/quorvin and ./target/release/quorvin (relative to the
+  // working directory, exactly as written) that exists and is not a folder. QuorvinNotFound when none is,
   // with `server` (and so the listener) released before the return.
   [[nodiscard]] static std::expected<Runner, RunnerError> create(platform::Runtime& runtime, Server server,
                                                                  std::optional<std::filesystem::path> quorvin_path);

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -27,6 +29,11 @@ std::string debug(const RunnerError& error) {
 }
 
 asio::awaitable<RunnerEvent> yield_event(RunnerEvent event) { co_return std::move(event); }
+
+asio::awaitable<RunnerEvent> throw_error() {
+  throw std::runtime_error("task failed");
+  co_return Terminate{};
+}
 
 TEST(RunnerError, DebugFormsNameTheVariantAndWrapTheCause) {
   EXPECT_EQ(debug(RunnerError{RunnerError::IO{platform::IoError::from_os(EPIPE)}}),
@@ -106,6 +113,41 @@ TEST_F(RunnerTest, StartThatFailsPrintsOneLineAndTerminates) {
     const RunnerEvent event = run(start_quorvin(*runtime, row.path));
     EXPECT_EQ(event_name(event), "Terminate");
     EXPECT_EQ(errors.text(), row.line);
+  }
+}
+
+TEST_F(RunnerTest, LoopHandsEachEventToItsHandlerUntilTerminateOrAJoinError) {
+  // The loop's own start task fails here: its line comes first, and its
+  // Terminate comes after the events added ahead of it.
+  const std::string start_failed =
+      "Unable to start quorvin at \"./target/none/quorvin\". Err=Os { code: 2, kind: NotFound, message: \"No such "
+      "file or directory\" }! Exiting...\n";
+  struct Row {
+    const char* name;
+    std::vector<std::function<asio::awaitable<RunnerEvent>()>> tasks;
+    std::string output;
+    std::string result;
+  };
+  const Row rows[] = {
+      {"ignored request", {[] { return yield_event(IgnoredRequest{}); }}, "\nTerminating...\n", "success"},
+      {"terminate notice", {[] { return yield_event(TerminateNotice{}); }}, "\nTerminating...\n\nTerminating...\n",
+       "success"},
+      {"probe request", {[] { return yield_event(ProbeRequest{}); }}, "No transport found!\n\nTerminating...\n",
+       "success"},
+      {"connection failed", {[] { return yield_event(ConnectionFailed{}); }}, "\nTerminating...\n", "success"},
+      {"terminate first",
+       {[] { return yield_event(Terminate{}); }, [] { return yield_event(TerminateNotice{}); }},
+       "\nTerminating...\n", "success"},
+      {"task that throws", {throw_error}, "", "Join(JoinError::Panic(Id(1), \"task failed\"))"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Runner runner = make_runner("./target/none/quorvin");
+    for (const auto& task : row.tasks) runner.tasks.spawn(task());
+    CapturedErrors errors;
+    const auto result = run(runner.run());
+    EXPECT_EQ(result ? "success" : debug(result.error()), row.result);
+    EXPECT_EQ(errors.text(), start_failed + row.output);
   }
 }
 
