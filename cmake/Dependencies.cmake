@@ -9,6 +9,9 @@ target_link_libraries(asio INTERFACE Threads::Threads)
 
 find_package(GTest REQUIRED)
 
+# libprotobuf: the reference that our own codec is tested and timed against.
+find_package(Protobuf REQUIRED)
+
 if(TQ_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()

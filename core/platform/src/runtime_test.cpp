@@ -27,7 +27,8 @@ TEST(Runtime, BlockingJobRunsOnAWorkerAndResumesOnTheCaller) {
   ASSERT_TRUE(runtime);
   const auto caller = std::this_thread::get_id();
   auto operation = [&]() -> asio::awaitable<bool> {
-    const auto worker = co_await (*runtime)->run_blocking([] { return std::this_thread::get_id(); });
+    auto job = [] { return std::this_thread::get_id(); };
+    const auto worker = co_await (*runtime)->run_blocking(std::move(job));
     co_return worker != caller && std::this_thread::get_id() == caller;
   };
   EXPECT_EQ(run_to_end((*runtime)->io(), operation()), true);

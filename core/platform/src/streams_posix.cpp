@@ -102,7 +102,8 @@ std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
   const std::size_t size = std::min(buffer.size(), kMaxTransfer);
   auto chunk = transfer_buffer(size);
-  auto count = co_await runtime_->run_blocking([fd = fd_, chunk, size] { return read_once(fd, chunk->data(), size); });
+  auto job = [fd = fd_, chunk, size] { return read_once(fd, chunk->data(), size); };
+  auto count = co_await runtime_->run_blocking(std::move(job));
   if (count) std::copy_n(chunk->begin(), *count, buffer.begin());
   co_return count;
 }
@@ -111,7 +112,8 @@ asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::
   const std::size_t size = std::min(bytes.size(), kMaxTransfer);
   auto chunk = transfer_buffer(size);
   std::copy_n(bytes.begin(), size, chunk->begin());
-  co_return co_await runtime_->run_blocking([fd = fd_, chunk, size] { return write_all(fd, chunk->data(), size); });
+  auto job = [fd = fd_, chunk, size] { return write_all(fd, chunk->data(), size); };
+  co_return co_await runtime_->run_blocking(std::move(job));
 }
 
 asio::awaitable<std::expected<void, IoError>> StdStream::flush() { co_return std::expected<void, IoError>{}; }

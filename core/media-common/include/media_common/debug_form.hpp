@@ -8,6 +8,7 @@
 //   None  Some(value)                      optional values and oneofs
 // Use the wrappers below with operator<<, and MessageForm for a message.
 
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -15,6 +16,7 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <variant>
 #include <vector>
 
 namespace media::common::debug {
@@ -95,6 +97,14 @@ struct EnumValue {
   }
 };
 
+// An enum whose named values are 0 to names.size() - 1, in that order.
+template <class E>
+[[nodiscard]] EnumValue enum_value(E value, std::span<const char* const> names) {
+  const auto number = static_cast<std::int32_t>(value);
+  const bool named = number >= 0 && static_cast<std::size_t>(number) < names.size();
+  return {named ? names[static_cast<std::size_t>(number)] : nullptr, number};
+}
+
 [[nodiscard]] inline Text text(std::string_view value) { return {value}; }
 [[nodiscard]] inline Float float32(float value) { return {value}; }
 [[nodiscard]] inline Bytes bytes(std::span<const std::uint8_t> value) { return {value}; }
@@ -131,6 +141,15 @@ class MessageForm {
 template <class T>
 std::ostream& write_member(std::ostream& out, std::string_view member, const T& payload) {
   return out << member << '(' << payload << ')';
+}
+
+// Writes the set member of a oneof held as a variant, names[i] being the
+// member name of alternative i: "Member(" + payload + ")".
+template <class... Members>
+std::ostream& write_oneof_member(std::ostream& out, const std::variant<Members...>& oneof,
+                                 const std::array<std::string_view, sizeof...(Members)>& names) {
+  return std::visit(
+      [&](const auto& payload) -> std::ostream& { return write_member(out, names[oneof.index()], payload); }, oneof);
 }
 
 // The debug form of anything printable, as a string.

@@ -11,5 +11,16 @@
 #include "media_common/transformation.hpp"
 
 // Reply side.
+#include "media_common/content_type.hpp"
+#include "media_common/error.hpp"
+#include "media_common/error_code.hpp"
+#include "media_common/media_error.hpp"
+#include "media_common/media_info.hpp"
+#include "media_common/media_reference.hpp"
+#include "media_common/media_reference_info.hpp"
+#include "media_common/progress.hpp"
+#include "media_common/response.hpp"
+#include "media_common/response_envelope.hpp"
+#include "media_common/thumbnail_info.hpp"
 
 // Packet framing.

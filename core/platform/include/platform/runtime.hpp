@@ -44,6 +44,8 @@ class Runtime {
   // the job's result. A job still under way when the run time ends is
   // abandoned, not waited for: the program can end while a worker is stuck
   // in a blocking read of an inherited standard input.
+  // Pass a named job: g++ 12 destroys a lambda temporary that stands inside a
+  // co_await expression twice.
   template <typename Job>
   [[nodiscard]] asio::awaitable<std::invoke_result_t<Job&>> run_blocking(Job job);
 

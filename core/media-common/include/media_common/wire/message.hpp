@@ -6,6 +6,7 @@
 //   std::size_t encoded_len() const                            its body length;
 //   void encode_fields(std::vector<std::uint8_t>&) const       appends its body.
 
+#include <array>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -150,6 +151,26 @@ void encode_repeated_message_field(std::vector<std::uint8_t>& out, std::uint32_t
                                    const std::vector<M>& messages) {
   for (const M& message : messages) {
     encode_message_field(out, number, message);
+  }
+}
+
+// A oneof held as an optional variant whose alternative i is the message
+// field numbers[i]: the set member as its field, also with an empty body;
+// nothing when no member is set.
+template <EncodableMessage... Members>
+[[nodiscard]] std::size_t oneof_field_len(const std::optional<std::variant<Members...>>& oneof,
+                                          const std::array<std::uint32_t, sizeof...(Members)>& numbers) {
+  if (!oneof) {
+    return 0;
+  }
+  return std::visit([&](const auto& member) { return message_field_len(numbers[oneof->index()], member); }, *oneof);
+}
+
+template <EncodableMessage... Members>
+void encode_oneof_field(std::vector<std::uint8_t>& out, const std::optional<std::variant<Members...>>& oneof,
+                        const std::array<std::uint32_t, sizeof...(Members)>& numbers) {
+  if (oneof) {
+    std::visit([&](const auto& member) { encode_message_field(out, numbers[oneof->index()], member); }, *oneof);
   }
 }
 

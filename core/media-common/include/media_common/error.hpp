@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "media_common/decode_error.hpp"
+#include "media_common/wire/input.hpp"
+
+namespace media::common {
+
+// The envelope's error: a reply that failed as a whole.
+struct Error {
+  std::string message;  // field 1
+
+  // Reads one field; on an error of `message` the text is left empty and the
+  // error gets the pair ("Error", "message"). Other numbers are skipped.
+  [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                        std::uint32_t budget);
+  // The body length: what encode_fields appends.
+  [[nodiscard]] std::size_t encoded_len() const;
+  // Appends `message` unless empty.
+  void encode_fields(std::vector<std::uint8_t>& out) const;
+
+  friend bool operator==(const Error&, const Error&) = default;
+};
+
+// Debug form: `Error { message: "..." }`.
+std::ostream& operator<<(std::ostream& out, const Error& error);
+
+}  // namespace media::common

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <vector>
+
+#include "media_common/decode_error.hpp"
+#include "media_common/error_code.hpp"
+#include "media_common/wire/input.hpp"
+
+namespace media::common {
+
+// The state of a piece of media whose work failed. Its debug form and the
+// pair of its decoder name it "Error", as the envelope's Error is named.
+struct MediaError {
+  ErrorCode error_code = ErrorCode::CorruptMedia;  // field 1
+
+  // Reads one field; errors of `error_code` get the pair ("Error",
+  // "error_code"), other numbers are skipped.
+  [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                        std::uint32_t budget);
+  // The body length: what encode_fields appends.
+  [[nodiscard]] std::size_t encoded_len() const;
+  // Appends the fields of the body; nothing for CorruptMedia.
+  void encode_fields(std::vector<std::uint8_t>& out) const;
+
+  friend bool operator==(const MediaError&, const MediaError&) = default;
+};
+
+// Debug form: `Error { error_code: InternalError }`.
+std::ostream& operator<<(std::ostream& out, const MediaError& media_error);
+
+}  // namespace media::common

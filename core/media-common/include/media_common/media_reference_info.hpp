@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+#include "media_common/decode_error.hpp"
+#include "media_common/media_info.hpp"
+#include "media_common/thumbnail_info.hpp"
+#include "media_common/wire/input.hpp"
+
+namespace media::common {
+
+// The state of a piece of media whose work has finished: what is known of
+// it and of its thumbnail.
+struct MediaReferenceInfo {
+  std::optional<MediaInfo> media_info;          // field 1
+  std::optional<ThumbnailInfo> thumbnail_info;  // 2
+
+  // Reads one field; errors get the pair ("MediaReferenceInfo", "media_info"
+  // or "thumbnail_info"), other numbers are skipped.
+  [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                        std::uint32_t budget);
+  // The body length: what encode_fields appends.
+  [[nodiscard]] std::size_t encoded_len() const;
+  // Appends the present fields, also those whose own fields are all default.
+  void encode_fields(std::vector<std::uint8_t>& out) const;
+
+  friend bool operator==(const MediaReferenceInfo&, const MediaReferenceInfo&) = default;
+};
+
+// Debug form: `MediaReferenceInfo { media_info: None, thumbnail_info: Some(ThumbnailInfo { url: "" }) }`.
+std::ostream& operator<<(std::ostream& out, const MediaReferenceInfo& info);
+
+}  // namespace media::common

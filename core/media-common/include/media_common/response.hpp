@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <iosfwd>
+#include <optional>
+#include <vector>
+
+#include "media_common/decode_error.hpp"
+#include "media_common/media_reference.hpp"
+#include "media_common/wire/input.hpp"
+
+namespace media::common {
+
+// The generator's answer to a request: a media reference and a snapshot.
+struct Response {
+  std::optional<MediaReference> metadata;  // field 1
+  std::vector<std::uint8_t> snapshot;      // 2
+
+  // Reads one field; a later `snapshot` replaces the bytes. Errors get the
+  // pair ("Response", "metadata" or "snapshot"); other numbers are skipped.
+  [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                        std::uint32_t budget);
+  // The body length: what encode_fields appends.
+  [[nodiscard]] std::size_t encoded_len() const;
+  // Appends `metadata` when present, then `snapshot` unless empty.
+  void encode_fields(std::vector<std::uint8_t>& out) const;
+
+  friend bool operator==(const Response&, const Response&) = default;
+};
+
+// Debug form: `Response { metadata: Some(MediaReference { ... }), snapshot: [1, 2] }`.
+std::ostream& operator<<(std::ostream& out, const Response& response);
+
+}  // namespace media::common

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <expected>
+#include <iosfwd>
+#include <optional>
+#include <span>
+#include <variant>
+#include <vector>
+
+#include "media_common/decode_error.hpp"
+#include "media_common/error.hpp"
+#include "media_common/response.hpp"
+#include "media_common/wire/input.hpp"
+
+namespace media::common {
+
+// What the generator sends back for a request: a Response or an Error.
+struct ResponseEnvelope {
+  // The oneof `result`: its member Response (field 1) or Error (field 2).
+  using Result = std::variant<Response, Error>;
+
+  std::optional<Result> result;  // 1 or 2
+
+  // Decodes a whole packet body, possibly empty, with the nesting budget 100.
+  [[nodiscard]] static std::expected<ResponseEnvelope, DecodeError> decode(std::span<const std::uint8_t> bytes);
+  // Appends the encoding to `out`: nothing without a result, else the member,
+  // also with an empty body. Cannot fail.
+  void encode(std::vector<std::uint8_t>& out) const;
+
+  // Reads one field. A member merges into the held one of the same kind,
+  // else replaces it, but only once it has been read whole: a failed read
+  // leaves the held member in place. Errors get the pair
+  // ("ResponseEnvelope", "result"); other numbers are skipped.
+  [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                        std::uint32_t budget);
+  [[nodiscard]] std::size_t encoded_len() const;
+  void encode_fields(std::vector<std::uint8_t>& out) const;
+
+  friend bool operator==(const ResponseEnvelope&, const ResponseEnvelope&) = default;
+};
+
+// Debug form of the member: `Response(Response { ... })` or `Error(Error { ... })`.
+std::ostream& operator<<(std::ostream& out, const ResponseEnvelope::Result& result);
+
+// Debug form: `ResponseEnvelope { result: Some(Response(...)) }`, or with `None`.
+std::ostream& operator<<(std::ostream& out, const ResponseEnvelope& envelope);
+
+}  // namespace media::common

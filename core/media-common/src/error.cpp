@@ -1,0 +1,32 @@
+#include "media_common/error.hpp"
+
+#include <ostream>
+#include <string_view>
+
+#include "media_common/debug_form.hpp"
+#include "media_common/wire/fields.hpp"
+
+namespace media::common {
+namespace {
+
+constexpr std::string_view kName = "Error";
+
+}  // namespace
+
+MergeResult Error::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                               std::uint32_t budget) {
+  if (number == 1) {
+    return in_field(wire::merge_text(wire_type, input, message), kName, "message");
+  }
+  return input.skip(number, wire_type, budget);
+}
+
+std::size_t Error::encoded_len() const { return wire::text_field_len(1, message); }
+
+void Error::encode_fields(std::vector<std::uint8_t>& out) const { wire::encode_text_field(out, 1, message); }
+
+std::ostream& operator<<(std::ostream& out, const Error& error) {
+  return debug::MessageForm(out, kName).field("message", debug::text(error.message)).finish();
+}
+
+}  // namespace media::common

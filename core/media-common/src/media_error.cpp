@@ -1,0 +1,33 @@
+#include "media_common/media_error.hpp"
+
+#include <ostream>
+#include <string_view>
+
+#include "media_common/debug_form.hpp"
+#include "media_common/wire/fields.hpp"
+
+namespace media::common {
+namespace {
+
+// The name on the wire's debug forms and error pairs.
+constexpr std::string_view kName = "Error";
+
+}  // namespace
+
+MergeResult MediaError::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                    std::uint32_t budget) {
+  if (number == 1) {
+    return in_field(wire::merge_enum(wire_type, input, error_code), kName, "error_code");
+  }
+  return input.skip(number, wire_type, budget);
+}
+
+std::size_t MediaError::encoded_len() const { return wire::enum_field_len(1, error_code); }
+
+void MediaError::encode_fields(std::vector<std::uint8_t>& out) const { wire::encode_enum_field(out, 1, error_code); }
+
+std::ostream& operator<<(std::ostream& out, const MediaError& media_error) {
+  return debug::MessageForm(out, kName).field("error_code", media_error.error_code).finish();
+}
+
+}  // namespace media::common

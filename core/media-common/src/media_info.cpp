@@ -1,0 +1,95 @@
+#include "media_common/media_info.hpp"
+
+#include <ostream>
+#include <string_view>
+
+#include "media_common/debug_form.hpp"
+#include "media_common/wire/fields.hpp"
+
+namespace media::common {
+namespace {
+
+constexpr std::string_view kName = "MediaInfo";
+
+}  // namespace
+
+MergeResult MediaInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                   std::uint32_t budget) {
+  switch (number) {
+    case 1:
+      return in_field(wire::merge_text(wire_type, input, url), kName, "url");
+    case 2:
+      return in_field(wire::merge_uint32(wire_type, input, width), kName, "width");
+    case 3:
+      return in_field(wire::merge_uint32(wire_type, input, height), kName, "height");
+    case 4:
+      return in_field(wire::merge_float(wire_type, input, fps), kName, "fps");
+    case 5:
+      return in_field(wire::merge_float(wire_type, input, duration), kName, "duration");
+    case 6:
+      return in_field(wire::merge_uint32(wire_type, input, num_audio_channels), kName, "num_audio_channels");
+    case 7:
+      return in_field(wire::merge_text(wire_type, input, codec), kName, "codec");
+    case 8:
+      return in_field(wire::merge_text(wire_type, input, artist), kName, "artist");
+    case 9:
+      return in_field(wire::merge_text(wire_type, input, title), kName, "title");
+    case 10:
+      return in_field(wire::merge_float(wire_type, input, rotation), kName, "rotation");
+    case 11:
+      return in_field(wire::merge_enum(wire_type, input, content_type), kName, "content_type");
+    case 12:
+      return in_field(wire::merge_bool(wire_type, input, has_alpha_channel), kName, "has_alpha_channel");
+    default:
+      return input.skip(number, wire_type, budget);
+  }
+}
+
+std::size_t MediaInfo::encoded_len() const {
+  return wire::text_field_len(1, url) + wire::uint32_field_len(2, width) + wire::uint32_field_len(3, height) +
+         wire::float_field_len(4, fps) + wire::float_field_len(5, duration) +
+         wire::uint32_field_len(6, num_audio_channels) + wire::text_field_len(7, codec) +
+         wire::text_field_len(8, artist) + wire::text_field_len(9, title) + wire::float_field_len(10, rotation) +
+         wire::enum_field_len(11, content_type) + wire::bool_field_len(12, has_alpha_channel);
+}
+
+void MediaInfo::encode_fields(std::vector<std::uint8_t>& out) const {
+  wire::encode_text_field(out, 1, url);
+  wire::encode_uint32_field(out, 2, width);
+  wire::encode_uint32_field(out, 3, height);
+  wire::encode_float_field(out, 4, fps);
+  wire::encode_float_field(out, 5, duration);
+  wire::encode_uint32_field(out, 6, num_audio_channels);
+  wire::encode_text_field(out, 7, codec);
+  wire::encode_text_field(out, 8, artist);
+  wire::encode_text_field(out, 9, title);
+  wire::encode_float_field(out, 10, rotation);
+  wire::encode_enum_field(out, 11, content_type);
+  wire::encode_bool_field(out, 12, has_alpha_channel);
+}
+
+bool operator==(const MediaInfo& a, const MediaInfo& b) {
+  return a.url == b.url && a.width == b.width && a.height == b.height && wire::same_bits(a.fps, b.fps) &&
+         wire::same_bits(a.duration, b.duration) && a.num_audio_channels == b.num_audio_channels &&
+         a.codec == b.codec && a.artist == b.artist && a.title == b.title && wire::same_bits(a.rotation, b.rotation) &&
+         a.content_type == b.content_type && a.has_alpha_channel == b.has_alpha_channel;
+}
+
+std::ostream& operator<<(std::ostream& out, const MediaInfo& media_info) {
+  return debug::MessageForm(out, kName)
+      .field("url", debug::text(media_info.url))
+      .field("width", media_info.width)
+      .field("height", media_info.height)
+      .field("fps", debug::float32(media_info.fps))
+      .field("duration", debug::float32(media_info.duration))
+      .field("num_audio_channels", media_info.num_audio_channels)
+      .field("codec", debug::text(media_info.codec))
+      .field("artist", debug::text(media_info.artist))
+      .field("title", debug::text(media_info.title))
+      .field("rotation", debug::float32(media_info.rotation))
+      .field("content_type", media_info.content_type)
+      .field("has_alpha_channel", debug::boolean(media_info.has_alpha_channel))
+      .finish();
+}
+
+}  // namespace media::common

@@ -1,0 +1,44 @@
+#include "media_common/media_reference_info.hpp"
+
+#include <ostream>
+#include <string_view>
+
+#include "media_common/debug_form.hpp"
+#include "media_common/wire/message.hpp"
+
+namespace media::common {
+namespace {
+
+constexpr std::string_view kName = "MediaReferenceInfo";
+
+}  // namespace
+
+MergeResult MediaReferenceInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                            std::uint32_t budget) {
+  switch (number) {
+    case 1:
+      return in_field(wire::merge_optional_message(wire_type, input, budget, media_info), kName, "media_info");
+    case 2:
+      return in_field(wire::merge_optional_message(wire_type, input, budget, thumbnail_info), kName, "thumbnail_info");
+    default:
+      return input.skip(number, wire_type, budget);
+  }
+}
+
+std::size_t MediaReferenceInfo::encoded_len() const {
+  return wire::optional_message_field_len(1, media_info) + wire::optional_message_field_len(2, thumbnail_info);
+}
+
+void MediaReferenceInfo::encode_fields(std::vector<std::uint8_t>& out) const {
+  wire::encode_optional_message_field(out, 1, media_info);
+  wire::encode_optional_message_field(out, 2, thumbnail_info);
+}
+
+std::ostream& operator<<(std::ostream& out, const MediaReferenceInfo& info) {
+  return debug::MessageForm(out, kName)
+      .field("media_info", debug::optional(info.media_info))
+      .field("thumbnail_info", debug::optional(info.thumbnail_info))
+      .finish();
+}
+
+}  // namespace media::common

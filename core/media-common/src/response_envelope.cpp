@@ -1,0 +1,53 @@
+#include "media_common/response_envelope.hpp"
+
+#include <array>
+#include <ostream>
+#include <string_view>
+
+#include "media_common/debug_form.hpp"
+#include "media_common/wire/message.hpp"
+
+namespace media::common {
+namespace {
+
+constexpr std::string_view kName = "ResponseEnvelope";
+
+// The field numbers and names of the result members, in the order of Result.
+constexpr std::array<std::uint32_t, 2> kResultNumbers = {1, 2};
+constexpr std::array<std::string_view, 2> kResultNames = {"Response", "Error"};
+
+}  // namespace
+
+std::expected<ResponseEnvelope, DecodeError> ResponseEnvelope::decode(std::span<const std::uint8_t> bytes) {
+  return wire::decode_message<ResponseEnvelope>(bytes);
+}
+
+void ResponseEnvelope::encode(std::vector<std::uint8_t>& out) const { wire::encode_message(*this, out); }
+
+MergeResult ResponseEnvelope::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                          std::uint32_t budget) {
+  switch (number) {
+    case 1:
+      return in_field(wire::merge_oneof_member<Response>(wire_type, input, budget, result), kName, "result");
+    case 2:
+      return in_field(wire::merge_oneof_member<Error>(wire_type, input, budget, result), kName, "result");
+    default:
+      return input.skip(number, wire_type, budget);
+  }
+}
+
+std::size_t ResponseEnvelope::encoded_len() const { return wire::oneof_field_len(result, kResultNumbers); }
+
+void ResponseEnvelope::encode_fields(std::vector<std::uint8_t>& out) const {
+  wire::encode_oneof_field(out, result, kResultNumbers);
+}
+
+std::ostream& operator<<(std::ostream& out, const ResponseEnvelope::Result& result) {
+  return debug::write_oneof_member(out, result, kResultNames);
+}
+
+std::ostream& operator<<(std::ostream& out, const ResponseEnvelope& envelope) {
+  return debug::MessageForm(out, kName).field("result", debug::optional(envelope.result)).finish();
+}
+
+}  // namespace media::common

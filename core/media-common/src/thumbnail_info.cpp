@@ -1,0 +1,32 @@
+#include "media_common/thumbnail_info.hpp"
+
+#include <ostream>
+#include <string_view>
+
+#include "media_common/debug_form.hpp"
+#include "media_common/wire/fields.hpp"
+
+namespace media::common {
+namespace {
+
+constexpr std::string_view kName = "ThumbnailInfo";
+
+}  // namespace
+
+MergeResult ThumbnailInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
+                                       std::uint32_t budget) {
+  if (number == 1) {
+    return in_field(wire::merge_text(wire_type, input, url), kName, "url");
+  }
+  return input.skip(number, wire_type, budget);
+}
+
+std::size_t ThumbnailInfo::encoded_len() const { return wire::text_field_len(1, url); }
+
+void ThumbnailInfo::encode_fields(std::vector<std::uint8_t>& out) const { wire::encode_text_field(out, 1, url); }
+
+std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info) {
+  return debug::MessageForm(out, kName).field("url", debug::text(thumbnail_info.url)).finish();
+}
+
+}  // namespace media::common
