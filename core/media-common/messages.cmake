@@ -54,4 +54,16 @@ function(media_common_messages_tests)
   target_include_directories(media_common_differential_tests PRIVATE src src/differential)
   target_link_libraries(media_common_differential_tests PRIVATE media_common media_common_reference GTest::gtest_main)
   gtest_discover_tests(media_common_differential_tests)
+
+  # Timings against the baselines, with ratios printed after the run (release
+  # preset only; never run in CI). Another concern's benchmarks can link
+  # media_common_bench_main and call add_comparison() from ratio_report.hpp.
+  if(TQ_BENCHMARKS)
+    add_library(media_common_bench_main STATIC bench/bench_main.cpp)
+    target_include_directories(media_common_bench_main PUBLIC bench)
+    target_link_libraries(media_common_bench_main PUBLIC benchmark::benchmark)
+
+    add_executable(media_common_bench bench/request_bench.cpp)
+    target_link_libraries(media_common_bench PRIVATE media_common media_common_reference media_common_bench_main)
+  endif()
 endfunction()
