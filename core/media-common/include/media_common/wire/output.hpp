@@ -39,6 +39,11 @@ inline void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
   out.insert(out.end(), &bytes[0], end);
 }
 
+// Writes the key of field `number` with `wire_type` at `at`; returns the end.
+inline std::uint8_t* write_key(std::uint8_t* at, std::uint32_t number, WireType wire_type) {
+  return write_varint(at, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
+}
+
 // Appends the key of field `number` with `wire_type`: number * 8 + wire type.
 inline void put_key(std::vector<std::uint8_t>& out, std::uint32_t number, WireType wire_type) {
   put_varint(out, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
@@ -58,14 +63,6 @@ inline void put_fixed32(std::vector<std::uint8_t>& out, std::uint32_t value) {
   std::uint8_t bytes[4];
   write_fixed32(bytes, value);
   out.insert(out.end(), &bytes[0], &bytes[4]);
-}
-
-// Appends the key of field `number` and the four little-endian bytes of `value`.
-inline void put_fixed32_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::uint32_t value) {
-  const std::uint64_t key = (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(WireType::ThirtyTwoBit);
-  std::uint8_t bytes[kMaxVarintLen + 4];
-  std::uint8_t* const end = write_fixed32(write_varint(bytes, key), value);
-  out.insert(out.end(), &bytes[0], end);
 }
 
 // Appends the byte count of `bytes` as a varint, then the bytes.
