@@ -1,0 +1,168 @@
+// Throughput of the packet framing over a real pipe against a plain blocking
+// read/write loop moving the same bytes over the same kind of pipe. Writer and
+// reader run on two threads, as the two programs would; each framing side has
+// its own run time.
+#include <asio/co_spawn.hpp>
+#include <asio/detached.hpp>
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstdint>
+#include <functional>
+#include <iostream>
+#include <thread>
+#include <vector>
+
+#include "media_common/pipes/packet.hpp"
+#include "platform/runtime.hpp"
+#include "platform/streams.hpp"
+#include "platform_testing/child.hpp"
+
+namespace {
+
+constexpr std::size_t kBodySize = 4 * 1024 * 1024;
+constexpr int kPackets = 64;
+constexpr int kRounds = 9;
+constexpr double kTotalBytes = double(kPackets) * (kBodySize + 8);
+
+[[noreturn]] void die(const char* what) {
+  std::perror(what);
+  std::exit(1);
+}
+
+using platform::testing::make_pipe;
+using platform::testing::Pipe;
+
+// Seconds that `writer` and `reader`, each on its own thread, take together.
+double timed(const std::function<void()>& writer, const std::function<void()>& reader) {
+  const auto start = std::chrono::steady_clock::now();
+  std::thread writing(writer);
+  reader();
+  writing.join();
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The plain loop: blocking system calls on the same pipe, each offered as many
+// bytes as the framing offers (a whole packet, or whatever is left of it),
+// or at most `chunk` bytes when that is smaller.
+double plain_loop(std::size_t chunk) {
+  Pipe pipe = make_pipe();
+  std::vector<std::uint8_t> source(kBodySize + 8, 1);
+  std::vector<std::uint8_t> sink(kBodySize + 8);
+  auto writer = [&] {
+    for (int i = 0; i < kPackets; ++i) {
+      for (std::size_t done = 0; done < source.size();) {
+        const ssize_t count = ::write(pipe.write.get(), source.data() + done, std::min(chunk, source.size() - done));
+        if (count <= 0) die("write");
+        done += static_cast<std::size_t>(count);
+      }
+    }
+  };
+  auto reader = [&] {
+    for (int i = 0; i < kPackets; ++i) {
+      for (std::size_t done = 0; done < sink.size();) {
+        const ssize_t count = ::read(pipe.read.get(), sink.data() + done, std::min(chunk, sink.size() - done));
+        if (count <= 0) die("read");
+        done += static_cast<std::size_t>(count);
+      }
+    }
+  };
+  return timed(writer, reader);
+}
+
+template <typename Stream>
+asio::awaitable<void> write_packets(Stream& stream, const std::vector<std::uint8_t>& body) {
+  for (int i = 0; i < kPackets; ++i) {
+    if (!co_await media::common::write_packet(stream, std::span(body))) die("write_packet");
+  }
+}
+
+template <typename Stream>
+asio::awaitable<void> read_packets(Stream& stream) {
+  for (int i = 0; i < kPackets; ++i) {
+    auto body = co_await media::common::read_packet(stream);
+    if (!body || body->size() != kBodySize) die("read_packet");
+  }
+}
+
+// Runs `operation` on a new run time of this thread until it ends.
+template <typename Make>
+void on_own_runtime(Make make) {
+  auto runtime = platform::Runtime::create();
+  if (!runtime) die("runtime");
+  asio::co_spawn((*runtime)->io(), make(**runtime), asio::detached);
+  (*runtime)->io().run();
+}
+
+double framing_on_pipe_streams() {
+  Pipe pipe = make_pipe();
+  const std::vector<std::uint8_t> body(kBodySize, 1);
+  auto writer = [&] {
+    on_own_runtime([&](platform::Runtime& runtime) -> asio::awaitable<void> {
+      platform::PipeStream stream(runtime, std::move(pipe.write));
+      co_await write_packets(stream, body);
+    });
+  };
+  auto reader = [&] {
+    on_own_runtime([&](platform::Runtime& runtime) -> asio::awaitable<void> {
+      platform::PipeStream stream(runtime, std::move(pipe.read));
+      co_await read_packets(stream);
+    });
+  };
+  return timed(writer, reader);
+}
+
+// The same through the standard streams, whose transfers run on the blocking
+// pool: the pipe stands in for this process's standard input and output.
+double framing_on_std_streams() {
+  Pipe pipe = make_pipe();
+  const std::vector<std::uint8_t> body(kBodySize, 1);
+  if (::dup2(pipe.read.get(), STDIN_FILENO) < 0 || ::dup2(pipe.write.get(), STDOUT_FILENO) < 0) die("dup2");
+  pipe = {};
+  auto writer = [&] {
+    on_own_runtime([&](platform::Runtime& runtime) -> asio::awaitable<void> {
+      auto stream = platform::StdStream::output(runtime);
+      co_await write_packets(stream, body);
+    });
+  };
+  auto reader = [&] {
+    on_own_runtime([&](platform::Runtime& runtime) -> asio::awaitable<void> {
+      auto stream = platform::StdStream::input(runtime);
+      co_await read_packets(stream);
+    });
+  };
+  return timed(writer, reader);
+}
+
+}  // namespace
+
+int main() {
+  const int saved_input = ::dup(STDIN_FILENO);
+  const int saved_output = ::dup(STDOUT_FILENO);
+  if (saved_input < 0 || saved_output < 0) die("dup");
+
+  // Rounds alternate, so that a busy spell of the machine hits all alike.
+  constexpr std::size_t kSmallChunk = 64 * 1024;
+  double plain = 1e9, plain_small = 1e9, pipes = 1e9, std_streams = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    plain = std::min(plain, plain_loop(SIZE_MAX));
+    pipes = std::min(pipes, framing_on_pipe_streams());
+    plain_small = std::min(plain_small, plain_loop(kSmallChunk));
+    std_streams = std::min(std_streams, framing_on_std_streams());
+  }
+  if (::dup2(saved_input, STDIN_FILENO) < 0 || ::dup2(saved_output, STDOUT_FILENO) < 0) die("dup2");
+
+  auto line = [&](const char* name, double seconds) {
+    std::cout << name << kTotalBytes / seconds / 1e6 << " MB/s, " << plain / seconds << "x the plain loop\n";
+  };
+  std::cout << kPackets << " packets of " << kBodySize << " bytes, best of " << kRounds << " rounds\n";
+  line("plain loop, packet-sized calls:  ", plain);
+  line("plain loop, 64 KiB calls:        ", plain_small);
+  line("framing on PipeStream (reactor): ", pipes);
+  line("framing on StdStream (pool):     ", std_streams);
+  return 0;
+}
