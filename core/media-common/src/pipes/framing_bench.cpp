@@ -89,6 +89,24 @@ asio::awaitable<void> read_packets(Stream& stream) {
   }
 }
 
+// A stream that makes its blocking system calls inline, without suspending:
+// the framing's own cost, apart from how a stream waits.
+struct InlineStream {
+  int fd;
+
+  asio::awaitable<std::expected<std::size_t, platform::IoError>> read_some(std::span<std::uint8_t> buffer) {
+    const ssize_t count = ::read(fd, buffer.data(), std::min(buffer.size(), platform::kMaxTransfer));
+    if (count < 0) co_return std::unexpected(platform::IoError::last_os_error());
+    co_return static_cast<std::size_t>(count);
+  }
+  asio::awaitable<std::expected<std::size_t, platform::IoError>> write_some(std::span<const std::uint8_t> bytes) {
+    const ssize_t count = ::write(fd, bytes.data(), std::min(bytes.size(), platform::kMaxTransfer));
+    if (count < 0) co_return std::unexpected(platform::IoError::last_os_error());
+    co_return static_cast<std::size_t>(count);
+  }
+  asio::awaitable<std::expected<void, platform::IoError>> flush() { co_return std::expected<void, platform::IoError>{}; }
+};
+
 // Runs `operation` on a new run time of this thread until it ends.
 template <typename Make>
 void on_own_runtime(Make make) {
@@ -96,6 +114,24 @@ void on_own_runtime(Make make) {
   if (!runtime) die("runtime");
   asio::co_spawn((*runtime)->io(), make(**runtime), asio::detached);
   (*runtime)->io().run();
+}
+
+double framing_inline() {
+  Pipe pipe = make_pipe();
+  const std::vector<std::uint8_t> body(kBodySize, 1);
+  auto writer = [&] {
+    on_own_runtime([&](platform::Runtime&) -> asio::awaitable<void> {
+      InlineStream stream{pipe.write.get()};
+      co_await write_packets(stream, body);
+    });
+  };
+  auto reader = [&] {
+    on_own_runtime([&](platform::Runtime&) -> asio::awaitable<void> {
+      InlineStream stream{pipe.read.get()};
+      co_await read_packets(stream);
+    });
+  };
+  return timed(writer, reader);
 }
 
 double framing_on_pipe_streams() {
@@ -147,11 +183,12 @@ int main() {
 
   // Rounds alternate, so that a busy spell of the machine hits all alike.
   constexpr std::size_t kSmallChunk = 64 * 1024;
-  double plain = 1e9, plain_small = 1e9, pipes = 1e9, std_streams = 1e9;
+  double plain = 1e9, plain_small = 1e9, inline_framing = 1e9, pipes = 1e9, std_streams = 1e9;
   for (int round = 0; round < kRounds; ++round) {
     plain = std::min(plain, plain_loop(SIZE_MAX));
     pipes = std::min(pipes, framing_on_pipe_streams());
     plain_small = std::min(plain_small, plain_loop(kSmallChunk));
+    inline_framing = std::min(inline_framing, framing_inline());
     std_streams = std::min(std_streams, framing_on_std_streams());
   }
   if (::dup2(saved_input, STDIN_FILENO) < 0 || ::dup2(saved_output, STDOUT_FILENO) < 0) die("dup2");
@@ -162,6 +199,7 @@ int main() {
   std::cout << kPackets << " packets of " << kBodySize << " bytes, best of " << kRounds << " rounds\n";
   line("plain loop, packet-sized calls:  ", plain);
   line("plain loop, 64 KiB calls:        ", plain_small);
+  line("framing on inline blocking calls:", inline_framing);
   line("framing on PipeStream (reactor): ", pipes);
   line("framing on StdStream (pool):     ", std_streams);
   return 0;
