@@ -5,6 +5,7 @@
 #include <asio/co_spawn.hpp>
 #include <asio/detached.hpp>
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -46,17 +47,18 @@ double timed(const std::function<void()>& writer, const std::function<void()>& r
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-// The plain loop: blocking system calls on the same pipe, each offered as many
-// bytes as the framing offers (a whole packet, or whatever is left of it),
-// or at most `chunk` bytes when that is smaller.
-double plain_loop(std::size_t chunk) {
+// The plain loop: blocking system calls, each offered as many bytes as the
+// framing offers (a whole packet, or whatever is left of it), on a pipe of
+// `capacity` bytes (0: the system's default).
+double plain_loop(int capacity) {
   Pipe pipe = make_pipe();
+  if (capacity > 0 && ::fcntl(pipe.write.get(), F_SETPIPE_SZ, capacity) < 0) die("F_SETPIPE_SZ");
   std::vector<std::uint8_t> source(kBodySize + 8, 1);
   std::vector<std::uint8_t> sink(kBodySize + 8);
   auto writer = [&] {
     for (int i = 0; i < kPackets; ++i) {
       for (std::size_t done = 0; done < source.size();) {
-        const ssize_t count = ::write(pipe.write.get(), source.data() + done, std::min(chunk, source.size() - done));
+        const ssize_t count = ::write(pipe.write.get(), source.data() + done, source.size() - done);
         if (count <= 0) die("write");
         done += static_cast<std::size_t>(count);
       }
@@ -65,7 +67,7 @@ double plain_loop(std::size_t chunk) {
   auto reader = [&] {
     for (int i = 0; i < kPackets; ++i) {
       for (std::size_t done = 0; done < sink.size();) {
-        const ssize_t count = ::read(pipe.read.get(), sink.data() + done, std::min(chunk, sink.size() - done));
+        const ssize_t count = ::read(pipe.read.get(), sink.data() + done, sink.size() - done);
         if (count <= 0) die("read");
         done += static_cast<std::size_t>(count);
       }
@@ -182,12 +184,11 @@ int main() {
   if (saved_input < 0 || saved_output < 0) die("dup");
 
   // Rounds alternate, so that a busy spell of the machine hits all alike.
-  constexpr std::size_t kSmallChunk = 64 * 1024;
-  double plain = 1e9, plain_small = 1e9, inline_framing = 1e9, pipes = 1e9, std_streams = 1e9;
+  double plain = 1e9, plain_default = 1e9, inline_framing = 1e9, pipes = 1e9, std_streams = 1e9;
   for (int round = 0; round < kRounds; ++round) {
-    plain = std::min(plain, plain_loop(SIZE_MAX));
+    plain = std::min(plain, plain_loop(platform::kPipeCapacity));
     pipes = std::min(pipes, framing_on_pipe_streams());
-    plain_small = std::min(plain_small, plain_loop(kSmallChunk));
+    plain_default = std::min(plain_default, plain_loop(0));
     inline_framing = std::min(inline_framing, framing_inline());
     std_streams = std::min(std_streams, framing_on_std_streams());
   }
@@ -197,10 +198,10 @@ int main() {
     std::cout << name << kTotalBytes / seconds / 1e6 << " MB/s, " << plain / seconds << "x the plain loop\n";
   };
   std::cout << kPackets << " packets of " << kBodySize << " bytes, best of " << kRounds << " rounds\n";
-  line("plain loop, packet-sized calls:  ", plain);
-  line("plain loop, 64 KiB calls:        ", plain_small);
-  line("framing on inline blocking calls:", inline_framing);
-  line("framing on PipeStream (reactor): ", pipes);
-  line("framing on StdStream (pool):     ", std_streams);
+  line("plain loop (pipe as PipeStream's): ", plain);
+  line("framing on PipeStream (reactor):   ", pipes);
+  line("plain loop on a default pipe:      ", plain_default);
+  line("framing on inline blocking calls:  ", inline_framing);
+  line("framing on StdStream (pool):       ", std_streams);
   return 0;
 }
