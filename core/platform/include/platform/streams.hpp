@@ -67,10 +67,10 @@ class PipeStream {
 
 // The process's inherited standard input or output: borrowed, never closed,
 // never switched to non-blocking mode (its file description may be shared
-// with a terminal or another process). Every transfer is one blocking system
-// call on the run time's blocking pool, through the stream's own transfer
-// buffer; nothing is read ahead, so a new stream over the same input misses
-// no byte.
+// with a terminal or another process). Its transfers run on the run time's
+// blocking pool, through the stream's own transfer buffer: a read is one
+// system read, so nothing is read ahead and a new stream over the same input
+// misses no byte.
 class StdStream {
  public:
   [[nodiscard]] static StdStream input(Runtime& runtime);
