@@ -4,6 +4,7 @@
 #include <asio/redirect_error.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,6 +46,24 @@ std::expected<std::size_t, IoError> write_all(int fd, const std::uint8_t* data, 
   return size;
 }
 
+// Makes the non-blocking system call at once, and waits on the reactor only
+// when it would block: a transfer that can go ahead costs one system call.
+template <typename Call>
+asio::awaitable<std::expected<std::size_t, IoError>> transfer_when_ready(asio::posix::stream_descriptor& descriptor,
+                                                                         asio::posix::descriptor_base::wait_type wait,
+                                                                         Call call) {
+  for (;;) {
+    const ssize_t count = retry_interrupted(call);
+    if (count >= 0) co_return static_cast<std::size_t>(count);
+    if (errno != EAGAIN && errno != EWOULDBLOCK) co_return std::unexpected(IoError::last_os_error());
+    // Only this thread runs the io_context, so no readiness edge can be
+    // taken between the call above and the wait.
+    asio::error_code error;
+    co_await descriptor.async_wait(wait, asio::redirect_error(asio::use_awaitable, error));
+    if (error) co_return std::unexpected(from_asio(error));
+  }
+}
+
 }  // namespace
 
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
@@ -57,6 +76,8 @@ PipeStream::PipeStream(Runtime& runtime, UniqueFd fd) : descriptor_(runtime.io()
     return;
   }
   (void)fd.release();
+  // Best effort: a pipe of the default size works as well, only slower.
+  (void)::fcntl(descriptor_.native_handle(), F_SETPIPE_SZ, kPipeCapacity);
   descriptor_.native_non_blocking(true, error);
   if (error) setup_error_ = from_asio(error);
 }
@@ -67,23 +88,18 @@ PipeStream::~PipeStream() = default;
 
 asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::read_some(std::span<std::uint8_t> buffer) {
   if (setup_error_) co_return std::unexpected(*setup_error_);
-  asio::error_code error;
-  const std::size_t count =
-      co_await descriptor_.async_read_some(asio::buffer(buffer.data(), std::min(buffer.size(), kMaxTransfer)),
-                                           asio::redirect_error(asio::use_awaitable, error));
-  if (error == asio::error::eof) co_return 0;
-  if (error) co_return std::unexpected(from_asio(error));
-  co_return count;
+  auto call = [fd = descriptor_.native_handle(), buffer] {
+    return ::read(fd, buffer.data(), std::min(buffer.size(), kMaxTransfer));
+  };
+  co_return co_await transfer_when_ready(descriptor_, asio::posix::descriptor_base::wait_read, std::move(call));
 }
 
 asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::write_some(std::span<const std::uint8_t> bytes) {
   if (setup_error_) co_return std::unexpected(*setup_error_);
-  asio::error_code error;
-  const std::size_t count =
-      co_await descriptor_.async_write_some(asio::buffer(bytes.data(), std::min(bytes.size(), kMaxTransfer)),
-                                            asio::redirect_error(asio::use_awaitable, error));
-  if (error) co_return std::unexpected(from_asio(error));
-  co_return count;
+  auto call = [fd = descriptor_.native_handle(), bytes] {
+    return ::write(fd, bytes.data(), std::min(bytes.size(), kMaxTransfer));
+  };
+  co_return co_await transfer_when_ready(descriptor_, asio::posix::descriptor_base::wait_write, std::move(call));
 }
 
 asio::awaitable<std::expected<void, IoError>> PipeStream::flush() { co_return std::expected<void, IoError>{}; }

@@ -34,11 +34,18 @@ namespace platform {
 void ignore_broken_pipe_signal();
 
 // The most bytes that one transfer moves.
-inline constexpr std::size_t kMaxTransfer = 256 * 1024;
+inline constexpr std::size_t kMaxTransfer = 1024 * 1024;
+
+// The capacity that a PipeStream asks for its pipe (Linux's default limit for
+// unprivileged processes).
+inline constexpr int kPipeCapacity = 1024 * 1024;
 
 // Our own end of a pipe to a child process: owned, closed when the stream
 // ends. Its file description is ours alone, so it runs in non-blocking mode
-// on the io_context's reactor rather than on the blocking pool.
+// on the io_context's reactor rather than on the blocking pool: a transfer
+// that can go ahead costs one system call, one that cannot waits for the
+// pipe. The pipe is enlarged to kPipeCapacity where the system allows it, so
+// that a large body needs fewer of those waits.
 class PipeStream {
  public:
   // Takes `fd` over. Should it not suit the reactor, every transfer reports
@@ -60,10 +67,10 @@ class PipeStream {
 
 // The process's inherited standard input or output: borrowed, never closed,
 // never switched to non-blocking mode (its file description may be shared
-// with a terminal or another process). Every transfer is one blocking system
-// call on the run time's blocking pool, through the stream's own transfer
-// buffer; nothing is read ahead, so a new stream over the same input misses
-// no byte.
+// with a terminal or another process). Its transfers run on the run time's
+// blocking pool, through the stream's own transfer buffer: a read is one
+// system read, so nothing is read ahead and a new stream over the same input
+// misses no byte.
 class StdStream {
  public:
   [[nodiscard]] static StdStream input(Runtime& runtime);
