@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cerrno>
 
+#include "retry_posix.hpp"
+
 namespace platform {
 namespace {
 
@@ -19,18 +21,8 @@ IoError from_asio(const asio::error_code& error) {
   return IoError::from_kind(IoErrorKind::Other, error.message());
 }
 
-// The one place that retries a system call interrupted by a signal.
-template <typename Call>
-ssize_t retry_interrupted(Call call) {
-  ssize_t result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 std::expected<std::size_t, IoError> read_once(int fd, std::uint8_t* data, std::size_t size) {
-  const ssize_t count = retry_interrupted([&] { return ::read(fd, data, size); });
+  const ssize_t count = detail::retry_on_interrupt([&] { return ::read(fd, data, size); });
   if (count < 0) return std::unexpected(IoError::last_os_error());
   return static_cast<std::size_t>(count);
 }
@@ -38,7 +30,7 @@ std::expected<std::size_t, IoError> read_once(int fd, std::uint8_t* data, std::s
 std::expected<std::size_t, IoError> write_all(int fd, const std::uint8_t* data, std::size_t size) {
   std::size_t written = 0;
   while (written < size) {
-    const ssize_t count = retry_interrupted([&] { return ::write(fd, data + written, size - written); });
+    const ssize_t count = detail::retry_on_interrupt([&] { return ::write(fd, data + written, size - written); });
     if (count < 0) return std::unexpected(IoError::last_os_error());
     if (count == 0) return std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"));
     written += static_cast<std::size_t>(count);
@@ -53,7 +45,7 @@ asio::awaitable<std::expected<std::size_t, IoError>> transfer_when_ready(asio::p
                                                                          asio::posix::descriptor_base::wait_type wait,
                                                                          Call call) {
   for (;;) {
-    const ssize_t count = retry_interrupted(call);
+    const ssize_t count = detail::retry_on_interrupt(call);
     if (count >= 0) co_return static_cast<std::size_t>(count);
     if (errno != EAGAIN && errno != EWOULDBLOCK) co_return std::unexpected(IoError::last_os_error());
     // Only this thread runs the io_context, so no readiness edge can be
