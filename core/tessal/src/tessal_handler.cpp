@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "address.hpp"
 #include "print.hpp"
 
 namespace tessal {
@@ -20,9 +21,13 @@ asio::awaitable<void> TessalHandler::on_probe_request(Runner& runner) const {
     print("No transport found!\n");
     co_return;
   }
-  // The request exchange with the generator over `*runner.transport` goes
-  // here (send_request, in address).
-  co_return;
+  media::common::Request request = probe_request();
+  const auto reply = co_await send_request(*runner.transport, std::move(request));
+  if (reply) {
+    print("Received response: ", *reply, "\n");
+  } else {
+    print("Error sending request. Err=", reply.error(), "\n");
+  }
 }
 
 asio::awaitable<std::expected<void, RunnerError>> TessalHandler::on_quorvin_started(Runner& runner,
