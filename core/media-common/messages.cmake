@@ -65,6 +65,8 @@ function(media_common_messages_tests)
     src/differential/random_values.cpp
     src/differential/request_reference.cpp
     src/differential/request_differential_test.cpp
+    src/differential/response_envelope_reference.cpp
+    src/differential/response_envelope_differential_test.cpp
   )
   target_include_directories(media_common_differential_tests PRIVATE src src/differential)
   target_link_libraries(media_common_differential_tests PRIVATE media_common media_common_reference GTest::gtest_main)
