@@ -62,6 +62,7 @@ function(media_common_messages_tests)
   # Our messages against libprotobuf; each message type adds its
   # <message>_reference.cpp and <message>_differential_test.cpp.
   add_executable(media_common_differential_tests
+    src/differential/canonical.cpp
     src/differential/random_values.cpp
     src/differential/request_reference.cpp
     src/differential/request_differential_test.cpp
@@ -71,4 +72,44 @@ function(media_common_messages_tests)
   target_include_directories(media_common_differential_tests PRIVATE src src/differential)
   target_link_libraries(media_common_differential_tests PRIVATE media_common media_common_reference GTest::gtest_main)
   gtest_discover_tests(media_common_differential_tests)
+
+  # Timings against the baselines, with ratios printed after the run (release
+  # preset only; never run in CI). Another concern's benchmarks can link
+  # media_common_bench_main and call add_comparison() from ratio_report.hpp.
+  if(TQ_BENCHMARKS)
+    add_library(media_common_bench_main STATIC bench/bench_main.cpp)
+    target_include_directories(media_common_bench_main PUBLIC bench)
+    target_link_libraries(media_common_bench_main PUBLIC benchmark::benchmark)
+
+    add_executable(media_common_bench bench/request_bench.cpp)
+    target_link_libraries(media_common_bench PRIVATE media_common media_common_reference media_common_bench_main)
+  endif()
+
+  # The fuzz targets, replayed over their seed corpus (plus seeded mutations)
+  # by any compiler as a plain test; libFuzzer builds them with TQ_FUZZERS
+  # (scripts/fuzz).
+  add_executable(media_common_request_fuzz_replay
+    fuzz/request_fuzzer.cpp fuzz/replay_main.cpp src/differential/canonical.cpp)
+  target_include_directories(media_common_request_fuzz_replay PRIVATE src/differential)
+  target_link_libraries(media_common_request_fuzz_replay PRIVATE media_common)
+  add_test(NAME media_common_request_fuzz_replay
+    COMMAND media_common_request_fuzz_replay ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/request --mutations 20000)
+
+  if(TQ_FUZZERS)
+    set(fuzz_flags -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_compile_options(media_common PRIVATE ${fuzz_flags})
+    if(NOT TARGET fuzzers)
+      add_custom_target(fuzzers)
+    endif()
+    add_executable(media_common_request_fuzzer fuzz/request_fuzzer.cpp src/differential/canonical.cpp)
+    target_include_directories(media_common_request_fuzzer PRIVATE src/differential)
+    target_compile_options(media_common_request_fuzzer PRIVATE
+      -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    target_link_options(media_common_request_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(media_common_request_fuzzer PRIVATE media_common)
+    # scripts/fuzz runs every <fuzzer>.corpus it finds here, seeded from the
+    # folder the file names.
+    file(WRITE ${CMAKE_BINARY_DIR}/media_common_request_fuzzer.corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/request)
+    add_dependencies(fuzzers media_common_request_fuzzer)
+  endif()
 endfunction()

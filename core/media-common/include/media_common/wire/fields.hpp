@@ -126,8 +126,7 @@ inline void encode_text_field(std::vector<std::uint8_t>& out, std::uint32_t numb
 
 inline void encode_float_field(std::vector<std::uint8_t>& out, std::uint32_t number, float value) {
   if (value != 0.0f) {
-    put_key(out, number, WireType::ThirtyTwoBit);
-    put_fixed32(out, std::bit_cast<std::uint32_t>(value));
+    put_fixed32_field(out, number, std::bit_cast<std::uint32_t>(value));
   }
 }
 

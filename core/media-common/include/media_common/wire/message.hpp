@@ -43,18 +43,22 @@ concept EncodableMessage = requires(const M& message, std::vector<std::uint8_t>&
 // Nothing of a partly read message is returned.
 template <Message M>
 [[nodiscard]] std::expected<M, DecodeError> decode_message(std::span<const std::uint8_t> bytes) {
-  M message;
+  // Every path returns `result`, so it is built in place. M{} rather than a
+  // value-initialized M, which would first zero-fill the whole struct.
+  std::expected<M, DecodeError> result(std::in_place, M{});
   Input input(bytes);
   while (!input.empty()) {
     auto key = input.read_key();
     if (!key) [[unlikely]] {
-      return std::unexpected(std::move(key).error());
+      result = std::unexpected(std::move(key).error());
+      return result;
     }
-    if (auto merged = message.merge_field(key->number, key->wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
-      return std::unexpected(std::move(merged).error());
+    if (auto merged = result->merge_field(key->number, key->wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
+      result = std::unexpected(std::move(merged).error());
+      return result;
     }
   }
-  return message;
+  return result;
 }
 
 // Reads the nested frame of a message field into `message`: the fields that
@@ -72,7 +76,7 @@ template <Message M>
 [[nodiscard]] MergeResult merge_optional_message(WireType wire_type, Input& input, std::uint32_t budget,
                                                  std::optional<M>& message) {
   if (!message) {
-    message.emplace();
+    message.emplace(M{});  // not emplace(): see decode_message
   }
   return merge_message(wire_type, input, budget, *message);
 }
