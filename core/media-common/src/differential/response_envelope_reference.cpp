@@ -1,14 +1,12 @@
 #include "response_envelope_reference.hpp"
 
-#include <array>
+#include "canonical.hpp"
+
 #include <utility>
 #include <variant>
 
 namespace media::common::testing {
 namespace {
-
-using FloatMember = float MediaInfo::*;
-constexpr std::array<FloatMember, 3> kFloats = {&MediaInfo::fps, &MediaInfo::duration, &MediaInfo::rotation};
 
 // Ours to libprotobuf's, one message at a time.
 
@@ -170,21 +168,8 @@ ResponseEnvelope ReferenceOf<ResponseEnvelope>::from(const reference::ResponseEn
   return ResponseEnvelope{};
 }
 
-// Only a MediaInfo holds floats; one that compares equal to 0.0 reads back as 0.0.
 ResponseEnvelope ReferenceOf<ResponseEnvelope>::canonical(const ResponseEnvelope& envelope) {
-  ResponseEnvelope out = envelope;
-  auto* response = out.result ? std::get_if<Response>(&*out.result) : nullptr;
-  auto* state = response && response->metadata && response->metadata->state ? &*response->metadata->state : nullptr;
-  auto* success = state ? std::get_if<MediaReference::Success>(state) : nullptr;
-  if (success && success->media_info) {
-    for (FloatMember member : kFloats) {
-      float& value = *success->media_info.*member;
-      if (value == 0.0f) {
-        value = 0.0f;
-      }
-    }
-  }
-  return out;
+  return testing::canonical(envelope);
 }
 
 MediaInfo random_media_info(RandomValues& random) {
