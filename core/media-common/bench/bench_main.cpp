@@ -2,10 +2,12 @@
 // registered comparison, both measured in the same run.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <iomanip>
 #include <iostream>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ratio_report.hpp"
@@ -23,9 +25,10 @@ class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      // With repetitions, their mean stands for the benchmark.
-      const bool mean = run.run_type == Run::RT_Aggregate && run.aggregate_name == "mean";
-      if ((run.run_type == Run::RT_Iteration || mean) && !run.error_occurred) {
+      // With repetitions, their median stands for the benchmark: the machine
+      // is noisy and the median shrugs off a few disturbed repetitions.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
         nanoseconds_[run.run_name.str()] = run.GetAdjustedRealTime() * to_ns(run.time_unit);
       }
     }
@@ -53,7 +56,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 };
 
 void print_ratios(const std::map<std::string, double>& nanoseconds) {
-  std::cout << "\nRatios (ours / baseline, mean real time):\n" << std::fixed;
+  std::cout << "\nRatios (ours / baseline, median real time):\n" << std::fixed;
   for (const Comparison& comparison : comparisons()) {
     const auto ours = nanoseconds.find(comparison.ours);
     const auto baseline = nanoseconds.find(comparison.baseline);
@@ -75,6 +78,20 @@ void add_comparison(Comparison comparison) { comparisons().push_back(std::move(c
 }  // namespace media::common::bench
 
 int main(int argc, char** argv) {
+  // Unless told otherwise: ten repetitions in random order, so that the pairs
+  // share the machine's slow and fast moments, reported as aggregates.
+  std::vector<char*> args(argv, argv + argc);
+  const bool chose = std::any_of(args.begin() + 1, args.end(), [](const char* arg) {
+    return std::string_view(arg).starts_with("--benchmark_repetitions");
+  });
+  std::string repetitions = "--benchmark_repetitions=10";
+  std::string interleaving = "--benchmark_enable_random_interleaving=true";
+  std::string aggregates = "--benchmark_report_aggregates_only=true";
+  if (!chose) {
+    args.insert(args.begin() + 1, {repetitions.data(), interleaving.data(), aggregates.data()});
+  }
+  argc = static_cast<int>(args.size());
+  argv = args.data();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
     return 1;

@@ -143,6 +143,24 @@ const bool kRegistered = [] {
                                    }
                                  });
 
+    // What the contenders pay for their buffers alone, the floor under the
+    // ratios: the encoding's buffer, and the url text that a decode copies.
+    benchmark::RegisterBenchmark((prefix + "encode/allocation_floor" + suffix).c_str(),
+                                 [len = bytes.size()](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     std::vector<std::uint8_t> out;
+                                     out.reserve(len);
+                                     benchmark::DoNotOptimize(out.data());
+                                   }
+                                 });
+    benchmark::RegisterBenchmark((prefix + "decode/allocation_floor" + suffix).c_str(),
+                                 [url = sample.request.url](benchmark::State& state) {
+                                   for (auto _ : state) {
+                                     std::string text(url);
+                                     benchmark::DoNotOptimize(text.data());
+                                   }
+                                 });
+
     add_comparison({"Request decode vs libprotobuf, " + sample.name, prefix + "decode/ours" + suffix,
                     prefix + "decode/libprotobuf" + suffix, 0.25});
     add_comparison({"Request decode vs protozero, " + sample.name, prefix + "decode/ours" + suffix,

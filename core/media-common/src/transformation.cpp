@@ -65,10 +65,16 @@ std::size_t Transformation::encoded_len() const {
 
 void Transformation::encode_fields(std::vector<std::uint8_t>& out) const {
   wire::encode_repeated_message_field(out, 1, effects);
+  // The seven scalars are staged and appended at once.
+  std::uint8_t scalars[std::size(kFloatNames) * wire::kMaxFloatFieldLen + wire::kMaxInt32FieldLen];
+  std::uint8_t* at = scalars;
   for_each_float([&](std::uint32_t number, std::string_view, auto member) {
-    wire::encode_float_field(out, number, this->*member);
+    at = wire::write_float_field(at, number, this->*member);
   });
-  wire::encode_int32_field(out, kFlipModeNumber, flip_mode);
+  at = wire::write_int32_field(at, kFlipModeNumber, flip_mode);
+  if (at != scalars) {
+    out.insert(out.end(), &scalars[0], at);
+  }
 }
 
 bool operator==(const Transformation& a, const Transformation& b) {

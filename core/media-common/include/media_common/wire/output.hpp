@@ -14,14 +14,9 @@ namespace media::common::wire {
 
 // Writers that append to a growable byte buffer; none can fail.
 
-// Grows `out` by `count` bytes and returns where they start. The writers fill
-// that room through a local pointer: a byte stored through the vector itself
-// could alias its own pointers and force a reload per byte.
-[[nodiscard]] inline std::uint8_t* grow(std::vector<std::uint8_t>& out, std::size_t count) {
-  const std::size_t size = out.size();
-  out.resize(size + count);
-  return out.data() + size;
-}
+// The writers build a field's bytes in a local array and append them at once:
+// a byte stored through the vector itself could alias its own pointers and
+// force a reload per byte.
 
 // Writes the varint of `value` at `at`; returns the end.
 inline std::uint8_t* write_varint(std::uint8_t* at, std::uint64_t value) {
@@ -39,7 +34,14 @@ inline void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
     out.push_back(static_cast<std::uint8_t>(value));
     return;
   }
-  write_varint(grow(out, varint_len(value)), value);
+  std::uint8_t bytes[kMaxVarintLen];
+  std::uint8_t* const end = write_varint(bytes, value);
+  out.insert(out.end(), &bytes[0], end);
+}
+
+// Writes the key of field `number` with `wire_type` at `at`; returns the end.
+inline std::uint8_t* write_key(std::uint8_t* at, std::uint32_t number, WireType wire_type) {
+  return write_varint(at, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
 }
 
 // Appends the key of field `number` with `wire_type`: number * 8 + wire type.
@@ -57,20 +59,16 @@ inline std::uint8_t* write_fixed32(std::uint8_t* at, std::uint32_t value) {
 }
 
 // Appends the four little-endian bytes of `value`.
-inline void put_fixed32(std::vector<std::uint8_t>& out, std::uint32_t value) { write_fixed32(grow(out, 4), value); }
-
-// Appends the key of field `number` and the four little-endian bytes of `value`.
-inline void put_fixed32_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::uint32_t value) {
-  const std::uint64_t key = (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(WireType::ThirtyTwoBit);
-  write_fixed32(write_varint(grow(out, varint_len(key) + 4), key), value);
+inline void put_fixed32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  write_fixed32(bytes, value);
+  out.insert(out.end(), &bytes[0], &bytes[4]);
 }
 
 // Appends the byte count of `bytes` as a varint, then the bytes.
 inline void put_length_delimited(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
-  std::uint8_t* at = write_varint(grow(out, varint_len(bytes.size()) + bytes.size()), bytes.size());
-  if (!bytes.empty()) {
-    std::memcpy(at, bytes.data(), bytes.size());
-  }
+  put_varint(out, bytes.size());
+  out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 // The bytes that the key of field `number` takes.
