@@ -99,10 +99,18 @@ template <Message M>
 template <Message Member, class... Members>
 [[nodiscard]] MergeResult merge_oneof_member(WireType wire_type, Input& input, std::uint32_t budget,
                                              std::optional<std::variant<Members...>>& oneof) {
-  if (oneof) {
-    if (auto* held = std::get_if<Member>(&*oneof)) {
-      return merge_message(wire_type, input, budget, *held);
+  if (!oneof) {
+    // Nothing held to keep: read in place, and leave the oneof empty again
+    // on failure.
+    auto merged = merge_message(wire_type, input, budget,
+                                std::get<Member>(oneof.emplace(std::in_place_type<Member>)));
+    if (!merged) [[unlikely]] {
+      oneof.reset();
     }
+    return merged;
+  }
+  if (auto* held = std::get_if<Member>(&*oneof)) {
+    return merge_message(wire_type, input, budget, *held);
   }
   Member member;
   auto merged = merge_message(wire_type, input, budget, member);
@@ -134,12 +142,24 @@ template <EncodableMessage M>
   return len;
 }
 
-// Appends `message` as field `number`, also when its body is empty.
+// Appends `message` as field `number`, also when its body is empty. The body
+// is written first and its length put in front of it afterwards: asking each
+// nested message for its length before writing it would measure the inner
+// messages of a deep tree once per level above them.
 template <EncodableMessage M>
 void encode_message_field(std::vector<std::uint8_t>& out, std::uint32_t number, const M& message) {
   put_key(out, number, WireType::LengthDelimited);
-  put_varint(out, message.encoded_len());
+  const std::size_t at = out.size();
+  out.push_back(0);
   message.encode_fields(out);
+  const std::size_t len = out.size() - at - 1;
+  if (len < 0x80) [[likely]] {
+    out[at] = static_cast<std::uint8_t>(len);
+    return;
+  }
+  // A longer body needs more length bytes: move it up to make room.
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at + 1), varint_len(len) - 1, 0);
+  write_varint(out.data() + at, len);
 }
 
 template <EncodableMessage M>
