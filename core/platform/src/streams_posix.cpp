@@ -5,7 +5,10 @@
 #include <asio/use_awaitable.hpp>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -36,6 +39,14 @@ std::expected<std::size_t, IoError> write_all(int fd, const std::uint8_t* data, 
     written += static_cast<std::size_t>(count);
   }
   return size;
+}
+
+// Whether a transfer on `fd` can go ahead now: poll without waiting. Any
+// event counts, as an end, an error or a bad descriptor is reported at once
+// by the transfer as well.
+bool ready(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  return detail::retry_on_interrupt([&] { return ::poll(&entry, 1, 0); }) == 1 && entry.revents != 0;
 }
 
 // Makes the non-blocking system call at once, and waits on the reactor only
@@ -107,8 +118,19 @@ std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_
   return buffer_;
 }
 
+// A transfer that cannot block runs inline, sparing the round trip through
+// the pool. Readiness holds until the transfer: this process is the only
+// reader of its standard input and the only writer of its standard output on
+// the pipes from the manager, and a stream carries one transfer at a time, so
+// nobody takes the bytes (or the room) between the poll and the system call.
+// A pipe ready for writing has room for PIPE_BUF bytes, and a write of at
+// most PIPE_BUF bytes is made whole: that write does not block either.
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
   const std::size_t size = std::min(buffer.size(), kMaxTransfer);
+  for (;;) {
+    if (ready(fd_, POLLIN)) co_return read_once(fd_, buffer.data(), size);
+    if (!co_await wait_readable()) break;
+  }
   auto chunk = transfer_buffer(size);
   auto job = [fd = fd_, chunk, size] { return read_once(fd, chunk->data(), size); };
   auto count = co_await runtime_->run_blocking(std::move(job));
@@ -116,8 +138,31 @@ asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::s
   co_return count;
 }
 
+asio::awaitable<bool> StdStream::wait_readable() {
+  if (!watcher_) {
+    if (unwatchable_) co_return false;
+    // epoll_ctl leaves the watched file's flags alone.
+    UniqueFd set(::epoll_create1(EPOLL_CLOEXEC));
+    epoll_event event{};
+    event.events = EPOLLIN;
+    asio::posix::stream_descriptor descriptor(runtime_->io());
+    asio::error_code error;
+    if (set && ::epoll_ctl(set.get(), EPOLL_CTL_ADD, fd_, &event) == 0) descriptor.assign(set.get(), error);
+    if (!set || !descriptor.is_open()) {
+      unwatchable_ = true;
+      co_return false;
+    }
+    (void)set.release();
+    watcher_.emplace(std::move(descriptor));
+  }
+  asio::error_code error;
+  co_await watcher_->async_wait(asio::posix::descriptor_base::wait_read, asio::redirect_error(asio::use_awaitable, error));
+  co_return !error;
+}
+
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::span<const std::uint8_t> bytes) {
   const std::size_t size = std::min(bytes.size(), kMaxTransfer);
+  if (size <= PIPE_BUF && ready(fd_, POLLOUT)) co_return write_all(fd_, bytes.data(), size);
   auto chunk = transfer_buffer(size);
   std::copy_n(bytes.begin(), size, chunk->begin());
   auto job = [fd = fd_, chunk, size] { return write_all(fd, chunk->data(), size); };
