@@ -13,6 +13,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
 
 #include "retry_posix.hpp"
 
@@ -66,6 +68,51 @@ asio::awaitable<std::expected<std::size_t, IoError>> transfer_when_ready(asio::p
     if (error) co_return std::unexpected(from_asio(error));
   }
 }
+
+// Epoll sets, each holding one inherited descriptor, for the reactor to watch
+// in its place: the reactor makes what it watches non-blocking, which the
+// inherited descriptor must never be, and epoll_ctl leaves its flags alone.
+// One per descriptor for the io_context's life, as the generator makes a
+// stream per packet; the standard descriptors are taken to name the same
+// files all that time (a set watches the file, not the number).
+class Watchers : public asio::io_context::service {
+ public:
+  static inline asio::io_context::id id;
+
+  explicit Watchers(asio::io_context& io) : service(io) {}
+
+  // The service of `io`, made after the reactor so that it ends before it.
+  static Watchers& of(asio::io_context& io) {
+    if (!asio::has_service<Watchers>(io)) asio::posix::stream_descriptor reactor_first(io);
+    return asio::use_service<Watchers>(io);
+  }
+
+  // The set watching `fd`, or nullptr when `fd` cannot be watched (a regular
+  // file, say).
+  asio::posix::stream_descriptor* watcher(int fd) {
+    auto found = watchers_.find(fd);
+    if (found == watchers_.end()) found = watchers_.emplace(fd, make_watcher(fd)).first;
+    return found->second ? &*found->second : nullptr;
+  }
+
+ private:
+  void shutdown() override { watchers_.clear(); }
+
+  std::optional<asio::posix::stream_descriptor> make_watcher(int fd) {
+    UniqueFd set(::epoll_create1(EPOLL_CLOEXEC));
+    epoll_event event{};
+    event.events = EPOLLIN;
+    if (!set || ::epoll_ctl(set.get(), EPOLL_CTL_ADD, fd, &event) != 0) return std::nullopt;
+    asio::posix::stream_descriptor descriptor(get_io_context());
+    asio::error_code error;
+    descriptor.assign(set.get(), error);
+    if (error) return std::nullopt;
+    (void)set.release();
+    return descriptor;
+  }
+
+  std::map<int, std::optional<asio::posix::stream_descriptor>> watchers_;
+};
 
 }  // namespace
 
@@ -139,24 +186,10 @@ asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::s
 }
 
 asio::awaitable<bool> StdStream::wait_readable() {
-  if (!watcher_) {
-    if (unwatchable_) co_return false;
-    // epoll_ctl leaves the watched file's flags alone.
-    UniqueFd set(::epoll_create1(EPOLL_CLOEXEC));
-    epoll_event event{};
-    event.events = EPOLLIN;
-    asio::posix::stream_descriptor descriptor(runtime_->io());
-    asio::error_code error;
-    if (set && ::epoll_ctl(set.get(), EPOLL_CTL_ADD, fd_, &event) == 0) descriptor.assign(set.get(), error);
-    if (!set || !descriptor.is_open()) {
-      unwatchable_ = true;
-      co_return false;
-    }
-    (void)set.release();
-    watcher_.emplace(std::move(descriptor));
-  }
+  asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(fd_);
+  if (watcher == nullptr) co_return false;
   asio::error_code error;
-  co_await watcher_->async_wait(asio::posix::descriptor_base::wait_read, asio::redirect_error(asio::use_awaitable, error));
+  co_await watcher->async_wait(asio::posix::descriptor_base::wait_read, asio::redirect_error(asio::use_awaitable, error));
   co_return !error;
 }
 

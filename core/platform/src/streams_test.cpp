@@ -6,6 +6,7 @@
 
 #include <asio/co_spawn.hpp>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <thread>
@@ -140,8 +141,9 @@ TEST_F(StdStreamTest, WritesSmallAndLargeChunksWhole) {
     }
   }
   reader.join();
-  expected.insert(expected.end(), large.begin(), large.end());
-  EXPECT_EQ(received, expected);
+  ASSERT_EQ(received.size(), expected.size() + large.size());
+  EXPECT_TRUE(std::equal(expected.begin(), expected.end(), received.begin()));
+  EXPECT_TRUE(std::equal(large.begin(), large.end(), received.begin() + 3));
 }
 
 }  // namespace

@@ -96,10 +96,6 @@ class StdStream {
 
   Runtime* runtime_;
   int fd_;
-  // An epoll set of our own holding fd_, watched by the reactor in its place:
-  // the reactor makes what it watches non-blocking, which fd_ must never be.
-  std::optional<asio::posix::stream_descriptor> watcher_;
-  bool unwatchable_ = false;
   // Shared with the worker, which may outlive the stream when the run time
   // abandons it.
   std::shared_ptr<std::vector<std::uint8_t>> buffer_;
