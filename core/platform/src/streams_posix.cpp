@@ -174,6 +174,8 @@ std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_
 // most PIPE_BUF bytes is made whole: that write does not block either.
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
   const std::size_t size = std::min(buffer.size(), kMaxTransfer);
+  // Polled again after each wake: a wake can be stale, for bytes already
+  // read inline.
   for (;;) {
     if (ready(fd_, POLLIN)) co_return read_once(fd_, buffer.data(), size);
     if (!co_await wait_readable()) break;
