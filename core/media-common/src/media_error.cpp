@@ -24,7 +24,9 @@ MergeResult MediaError::merge_field(std::uint32_t number, wire::WireType wire_ty
 
 std::size_t MediaError::encoded_len() const { return wire::enum_field_len(1, error_code); }
 
-void MediaError::encode_fields(std::vector<std::uint8_t>& out) const { wire::encode_enum_field(out, 1, error_code); }
+std::uint8_t* MediaError::encode_fields(std::uint8_t* end) const {
+  return wire::write_enum_field(end, 1, error_code);
+}
 
 std::ostream& operator<<(std::ostream& out, const MediaError& media_error) {
   return debug::MessageForm(out, kName).field("error_code", media_error.error_code).finish();

@@ -39,9 +39,9 @@ std::size_t MediaReference::encoded_len() const {
   return wire::text_field_len(1, uuid) + wire::oneof_field_len(state, kStateNumbers);
 }
 
-void MediaReference::encode_fields(std::vector<std::uint8_t>& out) const {
-  wire::encode_text_field(out, 1, uuid);
-  wire::encode_oneof_field(out, state, kStateNumbers);
+std::uint8_t* MediaReference::encode_fields(std::uint8_t* end) const {
+  end = wire::write_oneof_field(end, state, kStateNumbers);
+  return wire::write_text_field(end, 1, uuid);
 }
 
 std::ostream& operator<<(std::ostream& out, const MediaReference::State& state) {

@@ -19,10 +19,10 @@ struct Error {
   // error gets the pair ("Error", "message"). Other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends `message` unless empty.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes `message` before `end` unless empty; returns its start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const Error&, const Error&) = default;
 };

@@ -20,10 +20,11 @@ struct MediaError {
   // "error_code"), other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends the fields of the body; nothing for CorruptMedia.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes the fields of the body before `end`, nothing for CorruptMedia;
+  // returns its start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const MediaError&, const MediaError&) = default;
 };

@@ -34,10 +34,11 @@ struct MediaReference {
   // ("MediaReference", "uuid" or "state"); other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends `uuid` unless empty, then the state member, also with an empty body.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes `uuid` unless empty and the state member, also with an empty body,
+  // before `end`; returns their start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const MediaReference&, const MediaReference&) = default;
 };

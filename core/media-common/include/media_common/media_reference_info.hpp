@@ -23,10 +23,11 @@ struct MediaReferenceInfo {
   // or "thumbnail_info"), other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends the present fields, also those whose own fields are all default.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes the present fields before `end`, also those whose own fields are
+  // all default; returns their start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const MediaReferenceInfo&, const MediaReferenceInfo&) = default;
 };

@@ -19,10 +19,11 @@ struct ThumbnailInfo {
   // ("ThumbnailInfo", "url"), other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends the fields of the body, each left out at its default.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes the fields of the body before `end`, each left out at its default;
+  // returns its start (see wire::EncodableMessage).
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const ThumbnailInfo&, const ThumbnailInfo&) = default;
 };

@@ -3,11 +3,9 @@
 // The proto3 codecs of the scalar field kinds, shared by every message:
 //   merge_<kind>(wire_type, input, value)   reads one occurrence; a later one replaces
 //                                           the value (bytes too: they never append);
-//   encode_<kind>_field(out, number, value) appends the field, nothing at its default;
-//   <kind>_field_len(number, value)         the bytes that encode_<kind>_field appends;
-//   write_<kind>_field(at, number, value)   for the fixed-size kinds, the same bytes written
-//                                           at `at`, returning the end: several fields can
-//                                           be staged in a local array and appended at once.
+//   write_<kind>_field(end, number, value)  writes the field just before `end`, nothing at
+//                                           its default, and returns its start (see output.hpp);
+//   <kind>_field_len(number, value)         the bytes that write_<kind>_field writes.
 // Decoding a declared field with another wire type fails with
 // "invalid wire type: <found> (expected <required>)".
 
@@ -82,12 +80,12 @@ concept Int32Enum = std::is_enum_v<E> && std::same_as<std::underlying_type_t<E>,
   return value.empty() ? 0 : length_delimited_field_len(number, value.size());
 }
 
-inline void encode_bytes_field(std::vector<std::uint8_t>& out, std::uint32_t number,
-                               std::span<const std::uint8_t> value) {
-  if (!value.empty()) {
-    put_key(out, number, WireType::LengthDelimited);
-    put_length_delimited(out, value);
+inline std::uint8_t* write_bytes_field(std::uint8_t* end, std::uint32_t number,
+                                       std::span<const std::uint8_t> value) {
+  if (value.empty()) {
+    return end;
   }
+  return write_key(write_length_delimited(end, value), number, WireType::LengthDelimited);
 }
 
 [[nodiscard]] inline std::span<const std::uint8_t> as_bytes(std::string_view text) {
@@ -98,8 +96,8 @@ inline void encode_bytes_field(std::vector<std::uint8_t>& out, std::uint32_t num
   return bytes_field_len(number, as_bytes(value));
 }
 
-inline void encode_text_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::string_view value) {
-  encode_bytes_field(out, number, as_bytes(value));
+inline std::uint8_t* write_text_field(std::uint8_t* end, std::uint32_t number, std::string_view value) {
+  return write_bytes_field(end, number, as_bytes(value));
 }
 
 // --- float (32-bit, bits unchanged) ---
@@ -122,26 +120,20 @@ inline void encode_text_field(std::vector<std::uint8_t>& out, std::uint32_t numb
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// Left out when it compares equal to 0.0: both zeros; NaN is written.
+// Whether a float field is left out: when it compares equal to 0.0, both
+// zeros; NaN is written. Tested on the bits, which is cheaper than a float
+// comparison.
+[[nodiscard]] inline bool is_zero(float value) { return (std::bit_cast<std::uint32_t>(value) << 1) == 0; }
+
 [[nodiscard]] inline std::size_t float_field_len(std::uint32_t number, float value) {
-  return value == 0.0f ? 0 : key_len(number) + 4;
+  return is_zero(value) ? 0 : key_len(number) + 4;
 }
 
-// At most a five-byte key and four bytes.
-inline constexpr std::size_t kMaxFloatFieldLen = kMaxVarintLen / 2 + 4;
-
-inline std::uint8_t* write_float_field(std::uint8_t* at, std::uint32_t number, float value) {
-  if (value == 0.0f) {
-    return at;
+inline std::uint8_t* write_float_field(std::uint8_t* end, std::uint32_t number, float value) {
+  if (is_zero(value)) {
+    return end;
   }
-  return write_fixed32(write_key(at, number, WireType::ThirtyTwoBit), std::bit_cast<std::uint32_t>(value));
-}
-
-inline void encode_float_field(std::vector<std::uint8_t>& out, std::uint32_t number, float value) {
-  if (value != 0.0f) {
-    std::uint8_t bytes[kMaxFloatFieldLen];
-    out.insert(out.end(), &bytes[0], write_float_field(bytes, number, value));
-  }
+  return write_key(write_fixed32(end, std::bit_cast<std::uint32_t>(value)), number, WireType::ThirtyTwoBit);
 }
 
 // --- varint kinds: int32 and enums (low 32 bits, signed), uint32 (low 32
@@ -189,43 +181,35 @@ template <Int32Enum E>
   return value == 0 ? 0 : key_len(number) + varint_len(sign_extend(value));
 }
 
-// At most a five-byte key and a ten-byte varint.
-inline constexpr std::size_t kMaxInt32FieldLen = kMaxVarintLen / 2 + kMaxVarintLen;
-
-inline std::uint8_t* write_int32_field(std::uint8_t* at, std::uint32_t number, std::int32_t value) {
+inline std::uint8_t* write_int32_field(std::uint8_t* end, std::uint32_t number, std::int32_t value) {
   if (value == 0) {
-    return at;
+    return end;
   }
-  return write_varint(write_key(at, number, WireType::Varint), sign_extend(value));
+  return write_key(write_varint(end, sign_extend(value)), number, WireType::Varint);
 }
 
-inline void encode_int32_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::int32_t value) {
-  if (value != 0) {
-    std::uint8_t bytes[kMaxInt32FieldLen];
-    out.insert(out.end(), &bytes[0], write_int32_field(bytes, number, value));
-  }
-}
 
 [[nodiscard]] inline std::size_t uint32_field_len(std::uint32_t number, std::uint32_t value) {
   return value == 0 ? 0 : key_len(number) + varint_len(value);
 }
 
-inline void encode_uint32_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::uint32_t value) {
-  if (value != 0) {
-    put_key(out, number, WireType::Varint);
-    put_varint(out, value);
+inline std::uint8_t* write_uint32_field(std::uint8_t* end, std::uint32_t number, std::uint32_t value) {
+  if (value == 0) {
+    return end;
   }
+  return write_key(write_varint(end, value), number, WireType::Varint);
 }
 
 [[nodiscard]] inline std::size_t bool_field_len(std::uint32_t number, bool value) {
   return value ? key_len(number) + 1 : 0;
 }
 
-inline void encode_bool_field(std::vector<std::uint8_t>& out, std::uint32_t number, bool value) {
-  if (value) {
-    put_key(out, number, WireType::Varint);
-    out.push_back(1);
+inline std::uint8_t* write_bool_field(std::uint8_t* end, std::uint32_t number, bool value) {
+  if (!value) {
+    return end;
   }
+  *--end = 1;
+  return write_key(end, number, WireType::Varint);
 }
 
 template <Int32Enum E>
@@ -234,8 +218,8 @@ template <Int32Enum E>
 }
 
 template <Int32Enum E>
-void encode_enum_field(std::vector<std::uint8_t>& out, std::uint32_t number, E value) {
-  encode_int32_field(out, number, static_cast<std::int32_t>(value));
+std::uint8_t* write_enum_field(std::uint8_t* end, std::uint32_t number, E value) {
+  return write_int32_field(end, number, static_cast<std::int32_t>(value));
 }
 
 }  // namespace media::common::wire

@@ -4,7 +4,10 @@
 // that every message struct of this package has:
 //   MergeResult merge_field(number, wire_type, input, budget)  reads one field;
 //   std::size_t encoded_len() const                            its body length;
-//   void encode_fields(std::vector<std::uint8_t>&) const       appends its body.
+//   std::uint8_t* encode_fields(std::uint8_t* end) const       writes its body just before
+//                                                              `end`, its last field first
+//                                                              (see output.hpp), and returns
+//                                                              its start: encoded_len() bytes.
 
 #include <array>
 #include <concepts>
@@ -32,9 +35,9 @@ concept Message = std::default_initializable<M> &&
                   };
 
 template <class M>
-concept EncodableMessage = requires(const M& message, std::vector<std::uint8_t>& out) {
+concept EncodableMessage = requires(const M& message, std::uint8_t* end) {
   { message.encoded_len() } -> std::same_as<std::size_t>;
-  message.encode_fields(out);
+  { message.encode_fields(end) } -> std::same_as<std::uint8_t*>;
 };
 
 // --- decoding ---
@@ -142,40 +145,42 @@ template <EncodableMessage M>
   return len;
 }
 
-// Appends `message` as field `number`, also when its body is empty. The body
-// is written first and its length put in front of it afterwards: asking each
-// nested message for its length before writing it would measure the inner
-// messages of a deep tree once per level above them.
+// Writes `message` as field `number`, also when its body is empty: the body,
+// then its length and the key in front of it.
 template <EncodableMessage M>
-void encode_message_field(std::vector<std::uint8_t>& out, std::uint32_t number, const M& message) {
-  put_key(out, number, WireType::LengthDelimited);
-  const std::size_t at = out.size();
-  out.push_back(0);
-  message.encode_fields(out);
-  const std::size_t len = out.size() - at - 1;
-  if (len < 0x80) [[likely]] {
-    out[at] = static_cast<std::uint8_t>(len);
-    return;
-  }
-  // A longer body needs more length bytes: move it up to make room.
-  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at + 1), varint_len(len) - 1, 0);
-  write_varint(out.data() + at, len);
+std::uint8_t* write_message_field(std::uint8_t* end, std::uint32_t number, const M& message) {
+  std::uint8_t* const start = message.encode_fields(end);
+  return write_key(write_varint(start, static_cast<std::size_t>(end - start)), number, WireType::LengthDelimited);
 }
 
 template <EncodableMessage M>
-void encode_optional_message_field(std::vector<std::uint8_t>& out, std::uint32_t number,
-                                   const std::optional<M>& message) {
-  if (message) {
-    encode_message_field(out, number, *message);
-  }
+std::uint8_t* write_optional_message_field(std::uint8_t* end, std::uint32_t number, const std::optional<M>& message) {
+  return message ? write_message_field(end, number, *message) : end;
 }
 
+// The last element first, as every field.
 template <EncodableMessage M>
-void encode_repeated_message_field(std::vector<std::uint8_t>& out, std::uint32_t number,
-                                   const std::vector<M>& messages) {
-  for (const M& message : messages) {
-    encode_message_field(out, number, message);
+std::uint8_t* write_repeated_message_field(std::uint8_t* end, std::uint32_t number, const std::vector<M>& messages) {
+  for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
+    end = write_message_field(end, number, *message);
   }
+  return end;
+}
+
+// Calls f(member, number) with the member that `oneof` holds and its field
+// number, numbers[index]; returns `none` when it holds none. A chain of index
+// tests: cheaper than std::visit's table for two or three members.
+template <class... Members, class F, class R>
+R visit_oneof(const std::optional<std::variant<Members...>>& oneof,
+              const std::array<std::uint32_t, sizeof...(Members)>& numbers, R none, F&& f) {
+  if (!oneof) {
+    return none;
+  }
+  R result = none;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)((oneof->index() == I ? (result = f(*std::get_if<I>(&*oneof), numbers[I]), true) : false) || ...);
+  }(std::index_sequence_for<Members...>{});
+  return result;
 }
 
 // A oneof held as an optional variant whose alternative i is the message
@@ -184,18 +189,16 @@ void encode_repeated_message_field(std::vector<std::uint8_t>& out, std::uint32_t
 template <EncodableMessage... Members>
 [[nodiscard]] std::size_t oneof_field_len(const std::optional<std::variant<Members...>>& oneof,
                                           const std::array<std::uint32_t, sizeof...(Members)>& numbers) {
-  if (!oneof) {
-    return 0;
-  }
-  return std::visit([&](const auto& member) { return message_field_len(numbers[oneof->index()], member); }, *oneof);
+  return visit_oneof(oneof, numbers, std::size_t{0},
+                     [](const auto& member, std::uint32_t number) { return message_field_len(number, member); });
 }
 
 template <EncodableMessage... Members>
-void encode_oneof_field(std::vector<std::uint8_t>& out, const std::optional<std::variant<Members...>>& oneof,
-                        const std::array<std::uint32_t, sizeof...(Members)>& numbers) {
-  if (oneof) {
-    std::visit([&](const auto& member) { encode_message_field(out, numbers[oneof->index()], member); }, *oneof);
-  }
+std::uint8_t* write_oneof_field(std::uint8_t* end, const std::optional<std::variant<Members...>>& oneof,
+                                const std::array<std::uint32_t, sizeof...(Members)>& numbers) {
+  return visit_oneof(oneof, numbers, end, [end](const auto& member, std::uint32_t number) {
+    return write_message_field(end, number, member);
+  });
 }
 
 // The room test of a top-level encode: the encoded length must fit in what is
@@ -206,15 +209,19 @@ void encode_oneof_field(std::vector<std::uint8_t>& out, const std::optional<std:
   return buffer_len <= kMaxLen && encoded_len <= kMaxLen - buffer_len;
 }
 
-// Appends the encoding of a top-level message. Cannot fail.
+// Appends the encoding of a top-level message: the buffer grows once, by its
+// length, and the body is written into that room from its end. Cannot fail.
 template <EncodableMessage M>
 void encode_message(const M& message, std::vector<std::uint8_t>& out) {
   const std::size_t len = message.encoded_len();
-  if (!has_room(out.size(), len)) [[unlikely]] {
+  const std::size_t old_size = out.size();
+  if (!has_room(old_size, len)) [[unlikely]] {
     std::abort();  // unreachable for a buffer in memory, see has_room
   }
-  out.reserve(out.size() + len);
-  message.encode_fields(out);
+  out.resize(old_size + len);
+  if (message.encode_fields(out.data() + out.size()) != out.data() + old_size) [[unlikely]] {
+    std::abort();  // encoded_len and encode_fields disagree: a fault of the message's codec
+  }
 }
 
 // The members of a message without fields: every field of its body is skipped.
@@ -223,7 +230,7 @@ struct NoFields {
     return input.skip(number, wire_type, budget);
   }
   [[nodiscard]] std::size_t encoded_len() const { return 0; }
-  void encode_fields(std::vector<std::uint8_t>& /*out*/) const {}
+  std::uint8_t* encode_fields(std::uint8_t* end) const { return end; }
 
   friend bool operator==(const NoFields&, const NoFields&) = default;
 };
