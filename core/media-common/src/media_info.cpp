@@ -5,6 +5,7 @@
 
 #include "media_common/debug_form.hpp"
 #include "media_common/wire/fields.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr std::string_view kName = "MediaInfo";
 
 }  // namespace
+
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaInfo&);
 
 MergeResult MediaInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                    std::uint32_t budget) {

@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, 3> kStateNames = {"Success", "Error", "Pr
 
 }  // namespace
 
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReference&);
+
 MergeResult MediaReference::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget) {
   switch (number) {

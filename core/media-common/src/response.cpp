@@ -14,6 +14,8 @@ constexpr std::string_view kName = "Response";
 
 }  // namespace
 
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Response&);
+
 MergeResult Response::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                   std::uint32_t budget) {
   switch (number) {

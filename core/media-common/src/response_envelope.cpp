@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 2> kResultNames = {"Response", "Error"};
 
 }  // namespace
 
-std::expected<ResponseEnvelope, DecodeError> ResponseEnvelope::decode(std::span<const std::uint8_t> bytes) {
+[[gnu::flatten]] std::expected<ResponseEnvelope, DecodeError> ResponseEnvelope::decode(std::span<const std::uint8_t> bytes) {
   return wire::decode_message<ResponseEnvelope>(bytes);
 }
 

@@ -8,6 +8,7 @@
 
 #include "media_common/decode_error.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -26,6 +27,9 @@ struct Error {
 
   friend bool operator==(const Error&, const Error&) = default;
 };
+
+// Its body is read in error.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Error&);
 
 // Debug form: `Error { message: "..." }`.
 std::ostream& operator<<(std::ostream& out, const Error& error);

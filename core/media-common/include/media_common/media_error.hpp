@@ -8,6 +8,7 @@
 #include "media_common/decode_error.hpp"
 #include "media_common/error_code.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -28,6 +29,9 @@ struct MediaError {
 
   friend bool operator==(const MediaError&, const MediaError&) = default;
 };
+
+// Its body is read in media_error.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaError&);
 
 // Debug form: `Error { error_code: InternalError }`.
 std::ostream& operator<<(std::ostream& out, const MediaError& media_error);

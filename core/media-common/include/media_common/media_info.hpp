@@ -9,6 +9,7 @@
 #include "media_common/content_type.hpp"
 #include "media_common/decode_error.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -42,6 +43,9 @@ struct MediaInfo {
   // Floats compare by their bits.
   friend bool operator==(const MediaInfo& a, const MediaInfo& b);
 };
+
+// Its body is read in media_info.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaInfo&);
 
 // Debug form: `MediaInfo { url: "a", width: 640, ..., content_type: Video, has_alpha_channel: true }`.
 std::ostream& operator<<(std::ostream& out, const MediaInfo& media_info);

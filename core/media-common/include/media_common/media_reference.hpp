@@ -13,6 +13,7 @@
 #include "media_common/media_reference_info.hpp"
 #include "media_common/progress.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -42,6 +43,9 @@ struct MediaReference {
 
   friend bool operator==(const MediaReference&, const MediaReference&) = default;
 };
+
+// Its body is read in media_reference.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReference&);
 
 // Debug form of a state member: `Success(...)`, `Error(...)` or `Progress(Progress)`.
 std::ostream& operator<<(std::ostream& out, const MediaReference::State& state);

@@ -10,6 +10,7 @@
 #include "media_common/media_info.hpp"
 #include "media_common/thumbnail_info.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -31,6 +32,9 @@ struct MediaReferenceInfo {
 
   friend bool operator==(const MediaReferenceInfo&, const MediaReferenceInfo&) = default;
 };
+
+// Its body is read in media_reference_info.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&);
 
 // Debug form: `MediaReferenceInfo { media_info: None, thumbnail_info: Some(ThumbnailInfo { url: "" }) }`.
 std::ostream& operator<<(std::ostream& out, const MediaReferenceInfo& info);

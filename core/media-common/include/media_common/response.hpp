@@ -9,6 +9,7 @@
 #include "media_common/decode_error.hpp"
 #include "media_common/media_reference.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -29,6 +30,9 @@ struct Response {
 
   friend bool operator==(const Response&, const Response&) = default;
 };
+
+// Its body is read in response.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Response&);
 
 // Debug form: `Response { metadata: Some(MediaReference { ... }), snapshot: [1, 2] }`.
 std::ostream& operator<<(std::ostream& out, const Response& response);

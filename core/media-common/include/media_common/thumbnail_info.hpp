@@ -8,6 +8,7 @@
 
 #include "media_common/decode_error.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -27,6 +28,9 @@ struct ThumbnailInfo {
 
   friend bool operator==(const ThumbnailInfo&, const ThumbnailInfo&) = default;
 };
+
+// Its body is read in thumbnail_info.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, ThumbnailInfo&);
 
 // Debug form: `ThumbnailInfo { url: "..." }`.
 std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info);

@@ -8,6 +8,7 @@
 #include "media_common/decode_error.hpp"
 #include "media_common/effect.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -36,6 +37,9 @@ struct Transformation {
   // Floats compare by their bits.
   friend bool operator==(const Transformation& a, const Transformation& b);
 };
+
+// Its body is read in transformation.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Transformation&);
 
 // Debug form: `Transformation { effects: [Effect], position: 1.0, ..., flip_mode: -1 }`.
 std::ostream& operator<<(std::ostream& out, const Transformation& transformation);

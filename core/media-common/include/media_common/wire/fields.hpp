@@ -31,19 +31,36 @@ namespace media::common::wire {
 template <class E>
 concept Int32Enum = std::is_enum_v<E> && std::same_as<std::underlying_type_t<E>, std::int32_t>;
 
-[[nodiscard]] inline MergeResult expect_wire_type(WireType found, WireType required) {
-  if (found != required) [[unlikely]] {
-    return std::unexpected(DecodeError::invalid_wire_type(found, required));
+[[nodiscard, gnu::cold]] inline MergeResult wrong_wire_type(WireType found, WireType required) {
+  return std::unexpected(DecodeError::invalid_wire_type(found, required));
+}
+
+// Reads a varint field (wire type Varint) and hands its value to set(value).
+template <class Set>
+[[nodiscard]] MergeResult merge_varint(WireType wire_type, Input& input, Set set) {
+  if (wire_type != WireType::Varint) [[unlikely]] {
+    return wrong_wire_type(wire_type, WireType::Varint);
   }
+  std::uint64_t value;
+  if (!input.next_varint(value)) [[unlikely]] {
+    return std::unexpected(DecodeError::invalid_varint());
+  }
+  set(value);
   return {};
 }
 
-// Reads a varint field's value (wire type Varint).
-[[nodiscard]] inline std::expected<std::uint64_t, DecodeError> read_varint_field(WireType wire_type, Input& input) {
-  if (auto checked = expect_wire_type(wire_type, WireType::Varint); !checked) [[unlikely]] {
-    return std::unexpected(std::move(checked).error());
+// Reads a length-delimited field and hands its bytes to set(bytes), which
+// may still fail.
+template <class Set>
+[[nodiscard]] MergeResult merge_length_delimited(WireType wire_type, Input& input, Set set) {
+  if (wire_type != WireType::LengthDelimited) [[unlikely]] {
+    return wrong_wire_type(wire_type, WireType::LengthDelimited);
   }
-  return input.read_varint();
+  std::span<const std::uint8_t> bytes;
+  if (!input.next_length_delimited(bytes)) [[unlikely]] {
+    return std::unexpected(input.length_delimited_error());
+  }
+  return set(bytes);
 }
 
 // --- text (UTF-8) and bytes ---
@@ -51,29 +68,24 @@ concept Int32Enum = std::is_enum_v<E> && std::same_as<std::underlying_type_t<E>,
 // On any failure the text is left empty; "invalid string value: data is not
 // UTF-8 encoded" when the bytes are not UTF-8.
 [[nodiscard]] inline MergeResult merge_text(WireType wire_type, Input& input, std::string& value) {
-  if (auto checked = expect_wire_type(wire_type, WireType::LengthDelimited); !checked) [[unlikely]] {
+  auto merged = merge_length_delimited(wire_type, input, [&value](std::span<const std::uint8_t> bytes) -> MergeResult {
+    if (!is_utf8(bytes)) [[unlikely]] {
+      return std::unexpected(DecodeError::invalid_utf8());
+    }
+    value.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return {};
+  });
+  if (!merged) [[unlikely]] {
     value.clear();
-    return checked;
   }
-  auto bytes = input.read_length_delimited();
-  if (!bytes || !is_utf8(*bytes)) [[unlikely]] {
-    value.clear();
-    return std::unexpected(bytes ? DecodeError::invalid_utf8() : std::move(bytes).error());
-  }
-  value.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  return {};
+  return merged;
 }
 
 [[nodiscard]] inline MergeResult merge_bytes(WireType wire_type, Input& input, std::vector<std::uint8_t>& value) {
-  if (auto checked = expect_wire_type(wire_type, WireType::LengthDelimited); !checked) [[unlikely]] {
-    return checked;
-  }
-  auto bytes = input.read_length_delimited();
-  if (!bytes) [[unlikely]] {
-    return std::unexpected(std::move(bytes).error());
-  }
-  value.assign(bytes->begin(), bytes->end());
-  return {};
+  return merge_length_delimited(wire_type, input, [&value](std::span<const std::uint8_t> bytes) -> MergeResult {
+    value.assign(bytes.begin(), bytes.end());
+    return {};
+  });
 }
 
 [[nodiscard]] inline std::size_t bytes_field_len(std::uint32_t number, std::span<const std::uint8_t> value) {
@@ -103,14 +115,14 @@ inline std::uint8_t* write_text_field(std::uint8_t* end, std::uint32_t number, s
 // --- float (32-bit, bits unchanged) ---
 
 [[nodiscard]] inline MergeResult merge_float(WireType wire_type, Input& input, float& value) {
-  if (auto checked = expect_wire_type(wire_type, WireType::ThirtyTwoBit); !checked) [[unlikely]] {
-    return checked;
+  if (wire_type != WireType::ThirtyTwoBit) [[unlikely]] {
+    return wrong_wire_type(wire_type, WireType::ThirtyTwoBit);
   }
-  auto bits = input.read_fixed32();
-  if (!bits) [[unlikely]] {
-    return std::unexpected(std::move(bits).error());
+  std::uint32_t bits;
+  if (!input.next_fixed32(bits)) [[unlikely]] {
+    return std::unexpected(DecodeError::buffer_underflow());
   }
-  value = std::bit_cast<float>(*bits);
+  value = std::bit_cast<float>(bits);
   return {};
 }
 
@@ -140,40 +152,24 @@ inline std::uint8_t* write_float_field(std::uint8_t* end, std::uint32_t number, 
 // bits), bool (any non-zero 64-bit value is true) ---
 
 [[nodiscard]] inline MergeResult merge_int32(WireType wire_type, Input& input, std::int32_t& value) {
-  auto raw = read_varint_field(wire_type, input);
-  if (!raw) [[unlikely]] {
-    return std::unexpected(std::move(raw).error());
-  }
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*raw));
-  return {};
+  return merge_varint(wire_type, input, [&value](std::uint64_t raw) {
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw));
+  });
 }
 
 [[nodiscard]] inline MergeResult merge_uint32(WireType wire_type, Input& input, std::uint32_t& value) {
-  auto raw = read_varint_field(wire_type, input);
-  if (!raw) [[unlikely]] {
-    return std::unexpected(std::move(raw).error());
-  }
-  value = static_cast<std::uint32_t>(*raw);
-  return {};
+  return merge_varint(wire_type, input, [&value](std::uint64_t raw) { value = static_cast<std::uint32_t>(raw); });
 }
 
 [[nodiscard]] inline MergeResult merge_bool(WireType wire_type, Input& input, bool& value) {
-  auto raw = read_varint_field(wire_type, input);
-  if (!raw) [[unlikely]] {
-    return std::unexpected(std::move(raw).error());
-  }
-  value = *raw != 0;
-  return {};
+  return merge_varint(wire_type, input, [&value](std::uint64_t raw) { value = raw != 0; });
 }
 
 template <Int32Enum E>
 [[nodiscard]] MergeResult merge_enum(WireType wire_type, Input& input, E& value) {
-  std::int32_t raw = 0;
-  auto merged = merge_int32(wire_type, input, raw);
-  if (merged) [[likely]] {
-    value = static_cast<E>(raw);
-  }
-  return merged;
+  return merge_varint(wire_type, input, [&value](std::uint64_t raw) {
+    value = static_cast<E>(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw)));
+  });
 }
 
 // A negative int32 takes ten bytes after the key.

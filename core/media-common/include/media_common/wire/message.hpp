@@ -9,6 +9,7 @@
 //                                                              (see output.hpp), and returns
 //                                                              its start: encoded_len() bytes.
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -42,21 +43,37 @@ concept EncodableMessage = requires(const M& message, std::uint8_t* end) {
 
 // --- decoding ---
 
+// Converts to a default-initialized M, to emplace into an optional, a variant
+// or an expected. M() and M{} zero-fill the whole struct before its members
+// are set, and g++ 12 does the same for a local `M m;` when every member can
+// be built at compile time (an optional first): a few hundred bytes for the
+// reply's outer messages. Placement new does not, and the move out of it
+// folds away.
+template <class M>
+struct Fresh {
+  operator M() const {
+    alignas(M) unsigned char storage[sizeof(M)];
+    M* const fresh = ::new (storage) M;
+    M message(std::move(*fresh));
+    fresh->~M();
+    return message;
+  }
+};
+
 // Reads `bytes`, a whole packet body, as one message with the budget 100.
 // Nothing of a partly read message is returned.
 template <Message M>
 [[nodiscard]] std::expected<M, DecodeError> decode_message(std::span<const std::uint8_t> bytes) {
-  // Every path returns `result`, so it is built in place. M{} rather than a
-  // value-initialized M, which would first zero-fill the whole struct.
-  std::expected<M, DecodeError> result(std::in_place, M{});
+  // Every path returns `result`, so it is built in place.
+  std::expected<M, DecodeError> result(std::in_place, Fresh<M>{});
   Input input(bytes);
   while (!input.empty()) {
-    auto key = input.read_key();
-    if (!key) [[unlikely]] {
-      result = std::unexpected(std::move(key).error());
+    Key key;
+    if (!input.next_key(key)) [[unlikely]] {
+      result = std::unexpected(input.key_error());
       return result;
     }
-    if (auto merged = result->merge_field(key->number, key->wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
+    if (auto merged = result->merge_field(key.number, key.wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
       result = std::unexpected(std::move(merged).error());
       return result;
     }
@@ -64,14 +81,34 @@ template <Message M>
   return result;
 }
 
+// Reads the fields of a nested body up to `body_end` into `message`, each
+// with `budget`.
+//
+// A message with a source file instantiates this there (declared `extern
+// template` in its header), where its merge_field inlines into the loop: a
+// nested message costs one call rather than one per field.
+template <Message M>
+[[nodiscard, gnu::noinline, gnu::flatten]] MergeResult merge_body(Input& input, const std::uint8_t* body_end,
+                                                                  std::uint32_t budget, M& message) {
+  return input.read_body(body_end, budget,
+                         [&message](std::uint32_t number, WireType wire_type, Input& in, std::uint32_t inner_budget) {
+                           return message.merge_field(number, wire_type, in, inner_budget);
+                         });
+}
+
 // Reads the nested frame of a message field into `message`: the fields that
-// the body carries are applied on top of what it holds.
+// the body carries are applied on top of what it holds. Its fields are read
+// with budget - 1.
 template <Message M>
 [[nodiscard]] MergeResult merge_message(WireType wire_type, Input& input, std::uint32_t budget, M& message) {
-  return input.read_nested(wire_type, budget,
-                           [&message](std::uint32_t number, WireType inner_type, Input& in, std::uint32_t inner_budget) {
-                             return message.merge_field(number, inner_type, in, inner_budget);
-                           });
+  const std::uint8_t* body_end;
+  if (auto entered = input.enter_nested(wire_type, budget, body_end); !entered) [[unlikely]] {
+    return entered;
+  }
+  if (input.at(body_end)) {
+    return {};  // an empty body: nothing to call for
+  }
+  return merge_body(input, body_end, budget - 1, message);
 }
 
 // An optional message field: a default value is set when absent, then merged into.
@@ -79,19 +116,31 @@ template <Message M>
 [[nodiscard]] MergeResult merge_optional_message(WireType wire_type, Input& input, std::uint32_t budget,
                                                  std::optional<M>& message) {
   if (!message) {
-    message.emplace(M{});  // not emplace(): see decode_message
+    message.emplace(Fresh<M>{});
   }
   return merge_message(wire_type, input, budget, *message);
+}
+
+// The room that the first element of a repeated field reserves: a few (4,
+// or 8 of one-byte elements), so that a short list allocates once rather
+// than at 1, 2 and 4 elements, but no more than the rest of the input could
+// hold at two bytes (key and length) per element.
+template <class M>
+[[nodiscard]] std::size_t first_reserve(std::size_t bytes_left) {
+  const std::size_t few = sizeof(M) == 1 ? 8 : 4;
+  return std::min(few, 1 + bytes_left / 2);
 }
 
 // A repeated message field: each occurrence appends one element.
 template <Message M>
 [[nodiscard]] MergeResult merge_repeated_message(WireType wire_type, Input& input, std::uint32_t budget,
                                                  std::vector<M>& messages) {
-  M element;
-  auto merged = merge_message(wire_type, input, budget, element);
-  if (merged) [[likely]] {
-    messages.push_back(std::move(element));
+  if (messages.capacity() == 0) {
+    messages.reserve(first_reserve<M>(input.remaining()));
+  }
+  auto merged = merge_message(wire_type, input, budget, messages.emplace_back(Fresh<M>{}));
+  if (!merged) [[unlikely]] {
+    messages.pop_back();
   }
   return merged;
 }
@@ -106,7 +155,7 @@ template <Message Member, class... Members>
     // Nothing held to keep: read in place, and leave the oneof empty again
     // on failure.
     auto merged = merge_message(wire_type, input, budget,
-                                std::get<Member>(oneof.emplace(std::in_place_type<Member>)));
+                                std::get<Member>(oneof.emplace(std::in_place_type<Member>, Fresh<Member>{})));
     if (!merged) [[unlikely]] {
       oneof.reset();
     }
@@ -115,7 +164,7 @@ template <Message Member, class... Members>
   if (auto* held = std::get_if<Member>(&*oneof)) {
     return merge_message(wire_type, input, budget, *held);
   }
-  Member member;
+  Member member = Fresh<Member>{};
   auto merged = merge_message(wire_type, input, budget, member);
   if (merged) {
     oneof.emplace(std::in_place_type<Member>, std::move(member));
