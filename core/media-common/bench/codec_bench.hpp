@@ -17,13 +17,24 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "media_common/wire/message.hpp"
 #include "ratio_report.hpp"
 
 namespace media::common::bench {
+
+// The protozero baselines build their messages as our decoder does, in place
+// without zero-filling them first (wire::Fresh), and reserve a repeated
+// field's room as it does (wire::first_reserve): the same work on the same
+// structs, allocation for allocation.
+template <class M>
+M& present(std::optional<M>& message) {
+  return message ? *message : message.emplace(wire::Fresh<M>{});
+}
 
 // `Reference` is libprotobuf's class for M; `decode_with_protozero` reads
 // bytes into an M and must read `value`'s encoding back to `value`.

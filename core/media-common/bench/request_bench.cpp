@@ -46,11 +46,14 @@ Request decode_with_protozero(std::span<const std::uint8_t> bytes) {
         break;
       }
       case 2: {
-        Transformation& t = request.transformation ? *request.transformation : request.transformation.emplace();
+        Transformation& t = present(request.transformation);
         protozero::pbf_reader body = reader.get_message();
         while (body.next()) {
           switch (body.tag()) {
             case 1:
+              if (t.effects.capacity() == 0) {
+                t.effects.reserve(wire::first_reserve<Effect>(body.length()));
+              }
               body.skip();
               t.effects.emplace_back();
               break;
