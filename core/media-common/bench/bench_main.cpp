@@ -25,7 +25,9 @@ std::vector<benchmark::internal::Benchmark*>& benchmarks() {
   return all;
 }
 
-// The console output, and each benchmark's real time per iteration in ns.
+// The console output, and each benchmark's CPU time per iteration in ns: on a
+// loaded machine the real time also counts the moments the thread waited for
+// a core, which strike the two sides of a pair unevenly.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -34,7 +36,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
       // is noisy and the median shrugs off a few disturbed repetitions.
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-        nanoseconds_[run.run_name.str()] = run.GetAdjustedRealTime() * to_ns(run.time_unit);
+        nanoseconds_[run.run_name.str()] = run.GetAdjustedCPUTime() * to_ns(run.time_unit);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -69,7 +71,7 @@ void print_ratios(const std::map<std::string, double>& nanoseconds) {
       continue;  // filtered out of this run
     }
     if (first) {
-      std::cout << "\nRatios (ours / baseline, median real time):\n" << std::fixed;
+      std::cout << "\nRatios (ours / baseline, median CPU time):\n" << std::fixed;
       first = false;
     }
     const double ratio = ours->second / baseline->second;

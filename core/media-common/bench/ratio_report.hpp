@@ -6,7 +6,7 @@
 
 namespace media::common::bench {
 
-// A pair of benchmarks whose median real times are compared after the run:
+// A pair of benchmarks whose median CPU times are compared after the run:
 // "label: ours X ns, baseline Y ns, ratio X/Y (target <= T)".
 struct Comparison {
   std::string label;

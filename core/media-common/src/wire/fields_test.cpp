@@ -135,6 +135,18 @@ TEST(Utf8, RejectsMalformedSequences) {
   }
 }
 
+TEST(Utf8, AsciiTestSeesAHighBitAtEveryPlace) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    std::vector<std::uint8_t> text(size, 'a');
+    EXPECT_TRUE(is_ascii(text)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      text[at] = 0x80;
+      EXPECT_FALSE(is_ascii(text)) << size << " " << at;
+      text[at] = 'a';
+    }
+  }
+}
+
 TEST(Fields, WriteLeavesOutDefaultsAndLenMatches) {
   struct Row {
     const char* name;

@@ -5,60 +5,43 @@
 namespace media::common::wire {
 namespace {
 
-// The varint at `p`, ending before `end`: its value and the byte after it,
-// or a null end when it runs past `end` or its tenth byte is above 1.
-struct Parsed {
-  std::uint64_t value;
-  const std::uint8_t* next;
-};
-
-Parsed parse_varint(const std::uint8_t* p, const std::uint8_t* end) {
-  // With ten bytes left no byte needs its own bounds check, and the loop
-  // unrolls: a negative int32 takes all ten.
-  const bool whole = end - p >= static_cast<std::ptrdiff_t>(kMaxVarintLen);
-  std::uint64_t value = 0;
-#pragma GCC unroll 10
-  for (std::size_t i = 0; i < kMaxVarintLen; ++i) {
-    if (!whole && p + i == end) {
-      return {0, nullptr};
-    }
-    const std::uint8_t byte = p[i];
-    if (i == kMaxVarintLen - 1 && byte > 1) {
-      return {0, nullptr};
-    }
-    value |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * i);
-    if (byte < 0x80) {
-      return {value, p + i + 1};
-    }
-  }
-  return {0, nullptr};  // unreachable: the tenth byte either ends the varint or fails above
-}
-
 // A key varint that is a valid key.
 bool is_valid_key(std::uint64_t key) { return key <= 0xffff'ffffu && (key & 0x07) <= 5 && (key >> 3) != 0; }
 
 }  // namespace
 
-Input::Varint Input::next_varint_slow() {
-  const Parsed varint = parse_varint(pos_, end_);
-  if (varint.next == nullptr) {
-    return {0, false};
+Input::Parsed Input::parse_varint(const std::uint8_t* pos, const std::uint8_t* end) {
+  // With ten bytes left no byte needs its own bounds check, and the loop
+  // unrolls: a negative int32 takes all ten.
+  const bool whole = end - pos >= static_cast<std::ptrdiff_t>(kMaxVarintLen);
+  std::uint64_t value = 0;
+#pragma GCC unroll 10
+  for (std::size_t i = 0; i < kMaxVarintLen; ++i) {
+    if (!whole && pos + i == end) {
+      return {0, nullptr};
+    }
+    const std::uint8_t byte = pos[i];
+    if (i == kMaxVarintLen - 1 && byte > 1) {
+      return {0, nullptr};
+    }
+    value |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * i);
+    if (byte < 0x80) {
+      return {value, pos + i + 1};
+    }
   }
-  pos_ = varint.next;
-  return {varint.value, true};
+  return {0, nullptr};  // unreachable: the tenth byte either ends the varint or fails above
 }
 
-Key Input::next_key_slow() {
-  const Parsed key = parse_varint(pos_, end_);
+Input::Parsed Input::parse_key(const std::uint8_t* pos, const std::uint8_t* end) {
+  const Parsed key = parse_varint(pos, end);
   if (key.next == nullptr || !is_valid_key(key.value)) {
-    return Key{0, WireType::Varint};
+    return {0, nullptr};
   }
-  pos_ = key.next;
-  return Key{static_cast<std::uint32_t>(key.value >> 3), static_cast<WireType>(key.value & 0x07)};
+  return key;
 }
 
-DecodeError Input::key_error() const {
-  const Parsed key = parse_varint(pos_, end_);
+DecodeError Input::key_error_at(const std::uint8_t* pos, const std::uint8_t* end) {
+  const Parsed key = parse_varint(pos, end);
   if (key.next == nullptr) {
     return DecodeError::invalid_varint();
   }
@@ -71,8 +54,8 @@ DecodeError Input::key_error() const {
   return DecodeError::invalid_tag_value_zero();
 }
 
-DecodeError Input::length_delimited_error() const {
-  return parse_varint(pos_, end_).next == nullptr ? DecodeError::invalid_varint() : DecodeError::buffer_underflow();
+DecodeError Input::length_delimited_error_at(const std::uint8_t* pos, const std::uint8_t* end) {
+  return parse_varint(pos, end).next == nullptr ? DecodeError::invalid_varint() : DecodeError::buffer_underflow();
 }
 
 MergeResult Input::advance(std::uint64_t count) {
@@ -83,7 +66,7 @@ MergeResult Input::advance(std::uint64_t count) {
   return {};
 }
 
-MergeResult Input::skip(std::uint32_t number, WireType wire_type, std::uint32_t budget) {
+MergeResult Input::skip_here(std::uint32_t number, WireType wire_type, std::uint32_t budget) {
   if (budget == 0) {
     return std::unexpected(DecodeError::recursion_limit_reached());
   }
@@ -118,7 +101,7 @@ MergeResult Input::skip(std::uint32_t number, WireType wire_type, std::uint32_t 
           }
           return {};
         }
-        if (auto skipped = skip(key.number, key.wire_type, budget - 1); !skipped) {
+        if (auto skipped = skip_here(key.number, key.wire_type, budget - 1); !skipped) {
           return skipped;
         }
       }

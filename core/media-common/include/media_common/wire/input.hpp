@@ -32,6 +32,12 @@ struct Key {
 // tells why. The hot paths use the second form, which keeps the value in a
 // register: a result that carries a DecodeError (or an optional, with g++ 12)
 // goes through memory on every read.
+//
+// No function that the compiler cannot see into is handed a reader's
+// address: the slow paths take and return positions by value, and skip and
+// nested bodies work on a copy. A reader held in a local then lives in
+// registers, where one whose address escaped is stored and reloaded around
+// every call.
 class Input {
  public:
   explicit Input(std::span<const std::uint8_t> bytes) : pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
@@ -54,9 +60,19 @@ class Input {
       value = *pos_++;
       return true;
     }
-    const Varint varint = next_varint_slow();
+    // Two bytes (the first above 0x7f): lengths and values up to 16383.
+    if (end_ - pos_ >= 2 && pos_[1] < 0x80) {
+      value = static_cast<std::uint64_t>(pos_[0] & 0x7f) | static_cast<std::uint64_t>(pos_[1]) << 7;
+      pos_ += 2;
+      return true;
+    }
+    const Parsed varint = parse_varint(pos_, end_);
+    if (varint.next == nullptr) [[unlikely]] {
+      return false;
+    }
     value = varint.value;
-    return varint.valid;
+    pos_ = varint.next;
+    return true;
   }
 
   // A field key, with the key errors: "invalid varint", "invalid key value: K"
@@ -79,11 +95,16 @@ class Input {
         return true;
       }
     }
-    key = next_key_slow();
-    return key.number != 0;  // a key never has the number 0
+    const Parsed varint = parse_key(pos_, end_);
+    if (varint.next == nullptr) [[unlikely]] {
+      return false;
+    }
+    key = Key{static_cast<std::uint32_t>(varint.value >> 3), static_cast<WireType>(varint.value & 0x07)};
+    pos_ = varint.next;
+    return true;
   }
 
-  [[nodiscard, gnu::cold]] DecodeError key_error() const;
+  [[nodiscard]] DecodeError key_error() const { return key_error_at(pos_, end_); }
 
   // Four little-endian bytes: "buffer underflow" when fewer are left.
   [[nodiscard]] std::expected<std::uint32_t, DecodeError> read_fixed32() {
@@ -128,12 +149,17 @@ class Input {
     return true;
   }
 
-  [[nodiscard, gnu::cold]] DecodeError length_delimited_error() const;
+  [[nodiscard]] DecodeError length_delimited_error() const { return length_delimited_error_at(pos_, end_); }
 
   // Skips a field that the message does not declare, by its wire type; a
   // group up to its end-group key, its fields skipped with budget - 1.
   // Fails with "recursion limit reached" when budget is 0.
-  [[nodiscard]] MergeResult skip(std::uint32_t number, WireType wire_type, std::uint32_t budget);
+  [[nodiscard]] MergeResult skip(std::uint32_t number, WireType wire_type, std::uint32_t budget) {
+    Input copy = *this;  // see the class comment
+    auto skipped = copy.skip_here(number, wire_type, budget);
+    pos_ = copy.pos_;
+    return skipped;
+  }
 
   // Reads the frame of a nested message field: "invalid wire type: W
   // (expected LengthDelimited)" for another wire type, "recursion limit
@@ -183,13 +209,19 @@ class Input {
   }
 
  private:
-  struct Varint {
+  // A varint at some position: its value and the position after it, or a
+  // null one when it is not valid (as a key, for parse_key).
+  struct Parsed {
     std::uint64_t value;
-    bool valid;
+    const std::uint8_t* next;
   };
-  // The multi-byte (or invalid) cases, returning in registers.
-  [[nodiscard]] Varint next_varint_slow();
-  [[nodiscard]] Key next_key_slow();
+  // The multi-byte and invalid cases, by value: see the class comment.
+  [[nodiscard]] static Parsed parse_varint(const std::uint8_t* pos, const std::uint8_t* end);
+  [[nodiscard]] static Parsed parse_key(const std::uint8_t* pos, const std::uint8_t* end);
+  [[nodiscard, gnu::cold]] static DecodeError key_error_at(const std::uint8_t* pos, const std::uint8_t* end);
+  [[nodiscard, gnu::cold]] static DecodeError length_delimited_error_at(const std::uint8_t* pos,
+                                                                        const std::uint8_t* end);
+  [[nodiscard]] MergeResult skip_here(std::uint32_t number, WireType wire_type, std::uint32_t budget);
   [[nodiscard]] MergeResult advance(std::uint64_t count);
 
   const std::uint8_t* pos_;

@@ -90,10 +90,13 @@ template <Message M>
 template <Message M>
 [[nodiscard, gnu::noinline, gnu::flatten]] MergeResult merge_body(Input& input, const std::uint8_t* body_end,
                                                                   std::uint32_t budget, M& message) {
-  return input.read_body(body_end, budget,
-                         [&message](std::uint32_t number, WireType wire_type, Input& in, std::uint32_t inner_budget) {
-                           return message.merge_field(number, wire_type, in, inner_budget);
-                         });
+  Input reader = input;  // a local, kept in registers: see Input
+  auto merged = reader.read_body(
+      body_end, budget, [&message](std::uint32_t number, WireType wire_type, Input& in, std::uint32_t inner_budget) {
+        return message.merge_field(number, wire_type, in, inner_budget);
+      });
+  input = reader;
+  return merged;
 }
 
 // Reads the nested frame of a message field into `message`: the fields that
@@ -108,7 +111,10 @@ template <Message M>
   if (input.at(body_end)) {
     return {};  // an empty body: nothing to call for
   }
-  return merge_body(input, body_end, budget - 1, message);
+  Input body = input;  // the caller's reader keeps its address to itself: see Input
+  auto merged = merge_body(body, body_end, budget - 1, message);
+  input = body;
+  return merged;
 }
 
 // An optional message field: a default value is set when absent, then merged into.
