@@ -1,16 +1,19 @@
 # Third-party packages, all from Debian.
 find_package(Threads REQUIRED)
 
-find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+if(WIN32)
+  include(WindowsCross)
+else()
+  find_path(ASIO_INCLUDE_DIR asio.hpp REQUIRED)
+  find_package(GTest REQUIRED)
+  # libprotobuf: the reference that our own codec is tested and timed against.
+  find_package(Protobuf REQUIRED)
+endif()
+
 add_library(asio INTERFACE)
 target_include_directories(asio SYSTEM INTERFACE ${ASIO_INCLUDE_DIR})
 target_compile_definitions(asio INTERFACE ASIO_STANDALONE ASIO_NO_DEPRECATED)
-target_link_libraries(asio INTERFACE Threads::Threads)
-
-find_package(GTest REQUIRED)
-
-# libprotobuf: the reference that our own codec is tested and timed against.
-find_package(Protobuf REQUIRED)
+target_link_libraries(asio INTERFACE Threads::Threads ${TQ_ASIO_SYSTEM_LIBRARIES})
 
 if(TQ_BENCHMARKS)
   find_package(benchmark REQUIRED)

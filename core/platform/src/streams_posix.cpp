@@ -1,22 +1,15 @@
 #include "platform/streams.hpp"
 
-#include <asio/error.hpp>
-#include <asio/redirect_error.hpp>
-#include <asio/use_awaitable.hpp>
-
 #include <signal.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+
+#include "asio_error.hpp"
+#include "std_io_os.hpp"
 
 namespace platform {
 namespace {
-
-IoError from_asio(const asio::error_code& error) {
-  if (error.category() == asio::error::get_system_category()) return IoError::from_os(error.value());
-  return IoError::from_kind(IoErrorKind::Other, error.message());
-}
 
 // The one place that retries a system call interrupted by a signal.
 template <typename Call>
@@ -28,13 +21,17 @@ ssize_t retry_interrupted(Call call) {
   return result;
 }
 
-std::expected<std::size_t, IoError> read_once(int fd, std::uint8_t* data, std::size_t size) {
+}  // namespace
+
+namespace detail {
+
+std::expected<std::size_t, IoError> read_once(StdHandle fd, std::uint8_t* data, std::size_t size) {
   const ssize_t count = retry_interrupted([&] { return ::read(fd, data, size); });
   if (count < 0) return std::unexpected(IoError::last_os_error());
   return static_cast<std::size_t>(count);
 }
 
-std::expected<std::size_t, IoError> write_all(int fd, const std::uint8_t* data, std::size_t size) {
+std::expected<std::size_t, IoError> write_all(StdHandle fd, const std::uint8_t* data, std::size_t size) {
   std::size_t written = 0;
   while (written < size) {
     const ssize_t count = retry_interrupted([&] { return ::write(fd, data + written, size - written); });
@@ -45,77 +42,26 @@ std::expected<std::size_t, IoError> write_all(int fd, const std::uint8_t* data, 
   return size;
 }
 
-}  // namespace
+}  // namespace detail
 
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
-PipeStream::PipeStream(Runtime& runtime, UniqueFd fd) : descriptor_(runtime.io()) {
+void use_binary_standard_streams() {}
+
+PipeStream::PipeStream(Runtime& runtime, PipeEnd fd) : pipe_(runtime.io()) {
   asio::error_code error;
-  descriptor_.assign(fd.get(), error);
+  pipe_.assign(fd.get(), error);
   if (error) {
-    setup_error_ = from_asio(error);
+    setup_error_ = detail::from_asio(error);
     return;
   }
   (void)fd.release();
-  descriptor_.native_non_blocking(true, error);
-  if (error) setup_error_ = from_asio(error);
+  pipe_.native_non_blocking(true, error);
+  if (error) setup_error_ = detail::from_asio(error);
 }
-
-PipeStream::PipeStream(PipeStream&&) noexcept = default;
-PipeStream& PipeStream::operator=(PipeStream&&) noexcept = default;
-PipeStream::~PipeStream() = default;
-
-asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::read_some(std::span<std::uint8_t> buffer) {
-  if (setup_error_) co_return std::unexpected(*setup_error_);
-  asio::error_code error;
-  const std::size_t count =
-      co_await descriptor_.async_read_some(asio::buffer(buffer.data(), std::min(buffer.size(), kMaxTransfer)),
-                                           asio::redirect_error(asio::use_awaitable, error));
-  if (error == asio::error::eof) co_return 0;
-  if (error) co_return std::unexpected(from_asio(error));
-  co_return count;
-}
-
-asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::write_some(std::span<const std::uint8_t> bytes) {
-  if (setup_error_) co_return std::unexpected(*setup_error_);
-  asio::error_code error;
-  const std::size_t count =
-      co_await descriptor_.async_write_some(asio::buffer(bytes.data(), std::min(bytes.size(), kMaxTransfer)),
-                                            asio::redirect_error(asio::use_awaitable, error));
-  if (error) co_return std::unexpected(from_asio(error));
-  co_return count;
-}
-
-asio::awaitable<std::expected<void, IoError>> PipeStream::flush() { co_return std::expected<void, IoError>{}; }
 
 StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, STDIN_FILENO); }
 
 StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, STDOUT_FILENO); }
-
-StdStream::StdStream(Runtime& runtime, int fd) : runtime_(&runtime), fd_(fd) {}
-
-std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_t size) {
-  if (!buffer_ || buffer_->size() < size) buffer_ = std::make_shared<std::vector<std::uint8_t>>(size);
-  return buffer_;
-}
-
-asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
-  const std::size_t size = std::min(buffer.size(), kMaxTransfer);
-  auto chunk = transfer_buffer(size);
-  auto job = [fd = fd_, chunk, size] { return read_once(fd, chunk->data(), size); };
-  auto count = co_await runtime_->run_blocking(std::move(job));
-  if (count) std::copy_n(chunk->begin(), *count, buffer.begin());
-  co_return count;
-}
-
-asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::span<const std::uint8_t> bytes) {
-  const std::size_t size = std::min(bytes.size(), kMaxTransfer);
-  auto chunk = transfer_buffer(size);
-  std::copy_n(bytes.begin(), size, chunk->begin());
-  auto job = [fd = fd_, chunk, size] { return write_all(fd, chunk->data(), size); };
-  co_return co_await runtime_->run_blocking(std::move(job));
-}
-
-asio::awaitable<std::expected<void, IoError>> StdStream::flush() { co_return std::expected<void, IoError>{}; }
 
 }  // namespace platform

@@ -2,10 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <vector>
 
-#include "platform_testing/child.hpp"
+#include "platform_testing/pipe.hpp"
 #include "platform_testing/run.hpp"
 
 namespace platform {
@@ -47,11 +46,14 @@ TEST_F(PipeStreamTest, WritingWithoutAReaderIsBrokenPipe) {
   const std::uint8_t byte = 0;
   const auto written = run_to_end(runtime_->io(), writer.write_some({&byte, 1}));
   ASSERT_TRUE(written);
-  EXPECT_EQ(*written, std::unexpected(IoError::from_os(EPIPE)));
+  ASSERT_FALSE(*written);
+  // EPIPE; on Windows ERROR_NO_DATA.
+  EXPECT_TRUE(written->error().os_code());
+  EXPECT_EQ(written->error().kind(), IoErrorKind::BrokenPipe);
 }
 
 TEST_F(PipeStreamTest, AnUnusableDescriptorFailsEveryTransfer) {
-  PipeStream stream(*runtime_, UniqueFd(-1));
+  PipeStream stream(*runtime_, PipeEnd());
   std::uint8_t byte = 0;
   const auto read = run_to_end(runtime_->io(), stream.read_some({&byte, 1}));
   ASSERT_TRUE(read);

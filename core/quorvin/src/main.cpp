@@ -9,6 +9,7 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/path_text.hpp"
 #include "platform/runtime.hpp"
 #include "renderer/thumbnail_engine.hpp"
 #include "src/generator_error.hpp"
@@ -22,7 +23,7 @@ asio::awaitable<std::expected<void, GeneratorError>> async_main(platform::Runtim
   std::cerr << "[quorvin] Started...." << std::endl;
   auto path = resource_path();
   if (!path) co_return std::unexpected(std::move(path.error()));
-  std::cerr << "[quorvin] Resource Path: " << *path << std::endl;
+  std::cerr << "[quorvin] Resource Path: " << platform::debug_path(*path) << std::endl;
   auto engine = ThumbnailEngine::create(std::move(*path));
   if (!engine) co_return std::unexpected(GeneratorError{GeneratorError::ThumbnailEngine{std::move(engine.error())}});
   // The engine ends with this frame, before the failure reaches main.

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
-#include <asio/posix/stream_descriptor.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +11,8 @@
 #include <vector>
 
 #include "platform/io_error.hpp"
+#include "platform/native_handle.hpp"
 #include "platform/runtime.hpp"
-#include "platform/unique_fd.hpp"
 
 namespace platform {
 
@@ -30,20 +29,27 @@ namespace platform {
 
 // Makes a write to a pipe without a reader fail with EPIPE (BrokenPipe)
 // instead of killing the process with SIGPIPE. Process-wide, inherited by
-// child processes, idempotent; Runtime::create calls it.
+// child processes, idempotent; Runtime::create calls it. Windows has no such
+// signal: there it does nothing.
 void ignore_broken_pipe_signal();
+
+// Puts the C and C++ runtime's standard input, output and error in binary
+// mode, so that a line written as "...\n" ends in a single line feed.
+// Process-wide, idempotent; Runtime::create calls it. POSIX streams are
+// binary already: there it does nothing.
+void use_binary_standard_streams();
 
 // The most bytes that one transfer moves.
 inline constexpr std::size_t kMaxTransfer = 256 * 1024;
 
 // Our own end of a pipe to a child process: owned, closed when the stream
-// ends. Its file description is ours alone, so it runs in non-blocking mode
-// on the io_context's reactor rather than on the blocking pool.
+// ends. It is ours alone, so it runs on the io_context (in non-blocking mode
+// on POSIX, with overlapped I/O on Windows) rather than on the blocking pool.
 class PipeStream {
  public:
-  // Takes `fd` over. Should it not suit the reactor, every transfer reports
-  // why.
-  PipeStream(Runtime& runtime, UniqueFd fd);
+  // Takes `end` over. Should it not suit the io_context, every transfer
+  // reports why.
+  PipeStream(Runtime& runtime, PipeEnd end);
   PipeStream(PipeStream&&) noexcept;
   PipeStream& operator=(PipeStream&&) noexcept;
   ~PipeStream();
@@ -54,7 +60,7 @@ class PipeStream {
   [[nodiscard]] asio::awaitable<std::expected<void, IoError>> flush();
 
  private:
-  asio::posix::stream_descriptor descriptor_;
+  detail::AsyncPipe pipe_;
   std::optional<IoError> setup_error_;
 };
 
@@ -78,12 +84,12 @@ class StdStream {
   [[nodiscard]] asio::awaitable<std::expected<void, IoError>> flush();
 
  private:
-  StdStream(Runtime& runtime, int fd);
+  StdStream(Runtime& runtime, detail::StdHandle handle);
   // A buffer of at least `size` bytes for the next transfer.
   [[nodiscard]] std::shared_ptr<std::vector<std::uint8_t>> transfer_buffer(std::size_t size);
 
   Runtime* runtime_;
-  int fd_;
+  detail::StdHandle handle_;
   // Shared with the worker, which may outlive the stream when the run time
   // abandons it.
   std::shared_ptr<std::vector<std::uint8_t>> buffer_;

@@ -1,0 +1,71 @@
+#include "platform/streams.hpp"
+
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <limits>
+
+#include "asio_error.hpp"
+#include "std_io_os.hpp"
+
+namespace platform {
+namespace {
+
+DWORD chunk_size(std::size_t size) {
+  return static_cast<DWORD>(std::min<std::size_t>(size, std::numeric_limits<DWORD>::max()));
+}
+
+}  // namespace
+
+namespace detail {
+
+std::expected<std::size_t, IoError> read_once(StdHandle handle, std::uint8_t* data, std::size_t size) {
+  DWORD count = 0;
+  if (!::ReadFile(handle, data, chunk_size(size), &count, nullptr)) {
+    // A pipe whose writing end has closed.
+    if (::GetLastError() == ERROR_BROKEN_PIPE) return 0;
+    return std::unexpected(IoError::last_os_error());
+  }
+  return count;
+}
+
+std::expected<std::size_t, IoError> write_all(StdHandle handle, const std::uint8_t* data, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    DWORD count = 0;
+    if (!::WriteFile(handle, data + written, chunk_size(size - written), &count, nullptr)) {
+      return std::unexpected(IoError::last_os_error());
+    }
+    if (count == 0) return std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"));
+    written += count;
+  }
+  return size;
+}
+
+}  // namespace detail
+
+void ignore_broken_pipe_signal() {}
+
+void use_binary_standard_streams() {
+  (void)::_setmode(::_fileno(stdin), _O_BINARY);
+  (void)::_setmode(::_fileno(stdout), _O_BINARY);
+  (void)::_setmode(::_fileno(stderr), _O_BINARY);
+}
+
+PipeStream::PipeStream(Runtime& runtime, PipeEnd end) : pipe_(runtime.io()) {
+  asio::error_code error;
+  pipe_.assign(end.get(), error);
+  if (error) {
+    setup_error_ = detail::from_asio(error);
+    return;
+  }
+  (void)end.release();
+}
+
+StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, ::GetStdHandle(STD_INPUT_HANDLE)); }
+
+StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, ::GetStdHandle(STD_OUTPUT_HANDLE)); }
+
+}  // namespace platform
