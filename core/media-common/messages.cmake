@@ -40,6 +40,34 @@ function(media_common_reference_library)
   target_link_libraries(media_common_reference PUBLIC protobuf::libprotobuf)
 endfunction()
 
+# The fuzz target fuzz/<name>_fuzzer.cpp, replayed over its seed corpus
+# fuzz/corpus/<name> (plus seeded mutations) by any compiler as a plain test;
+# libFuzzer builds it with TQ_FUZZERS (scripts/fuzz).
+function(media_common_fuzz_target name)
+  set(sources fuzz/${name}_fuzzer.cpp src/differential/canonical.cpp)
+  set(corpus ${CMAKE_CURRENT_SOURCE_DIR}/fuzz/corpus/${name})
+  add_executable(media_common_${name}_fuzz_replay ${sources} fuzz/replay_main.cpp)
+  target_include_directories(media_common_${name}_fuzz_replay PRIVATE src/differential)
+  target_link_libraries(media_common_${name}_fuzz_replay PRIVATE media_common)
+  add_test(NAME media_common_${name}_fuzz_replay COMMAND media_common_${name}_fuzz_replay ${corpus} --mutations 20000)
+
+  if(TQ_FUZZERS)
+    set(fuzz_flags -fsanitize=fuzzer,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    if(NOT TARGET fuzzers)
+      add_custom_target(fuzzers)
+    endif()
+    add_executable(media_common_${name}_fuzzer ${sources})
+    target_include_directories(media_common_${name}_fuzzer PRIVATE src/differential)
+    target_compile_options(media_common_${name}_fuzzer PRIVATE ${fuzz_flags})
+    target_link_options(media_common_${name}_fuzzer PRIVATE -fsanitize=fuzzer,address,undefined)
+    target_link_libraries(media_common_${name}_fuzzer PRIVATE media_common)
+    # scripts/fuzz runs every <fuzzer>.corpus it finds here, seeded from the
+    # folder the file names.
+    file(WRITE ${CMAKE_BINARY_DIR}/media_common_${name}_fuzzer.corpus ${corpus})
+    add_dependencies(fuzzers media_common_${name}_fuzzer)
+  endif()
+endfunction()
+
 function(media_common_messages_tests)
   add_executable(media_common_codec_tests
     src/decode_error_test.cpp
@@ -66,11 +94,34 @@ function(media_common_messages_tests)
   # Our messages against libprotobuf; each message type adds its
   # <message>_reference.cpp and <message>_differential_test.cpp.
   add_executable(media_common_differential_tests
+    src/differential/canonical.cpp
     src/differential/random_values.cpp
     src/differential/request_reference.cpp
     src/differential/request_differential_test.cpp
+    src/differential/response_envelope_reference.cpp
+    src/differential/response_envelope_differential_test.cpp
   )
   target_include_directories(media_common_differential_tests PRIVATE src src/differential)
   target_link_libraries(media_common_differential_tests PRIVATE media_common media_common_reference GTest::gtest_main)
   gtest_discover_tests(media_common_differential_tests)
+
+  # Timings against the baselines, with ratios printed after the run (release
+  # preset only; never run in CI). Another concern's benchmarks can link
+  # media_common_bench_main and call add_comparison() from ratio_report.hpp.
+  if(TQ_BENCHMARKS)
+    add_library(media_common_bench_main STATIC bench/bench_main.cpp)
+    target_include_directories(media_common_bench_main PUBLIC bench)
+    target_link_libraries(media_common_bench_main PUBLIC benchmark::benchmark)
+
+    add_executable(media_common_bench bench/request_bench.cpp bench/response_envelope_bench.cpp)
+    target_link_libraries(media_common_bench PRIVATE media_common media_common_reference media_common_bench_main)
+  endif()
+
+  # The library itself is instrumented for the fuzzers' coverage.
+  if(TQ_FUZZERS)
+    target_compile_options(media_common PRIVATE
+      -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  endif()
+  media_common_fuzz_target(request)
+  media_common_fuzz_target(response_envelope)
 endfunction()

@@ -9,7 +9,7 @@
 namespace media::common::debug {
 namespace {
 
-// Stands for a byte that does not start a UTF-8 sequence.
+// Stands for a byte that is not part of a well-formed UTF-8 sequence.
 constexpr char32_t kInvalid = 0xffff'ffff;
 
 // Decodes one code point at `p`; returns it and advances, or returns
@@ -49,6 +49,14 @@ bool needs_unicode_escape(char32_t cp) {
   return in_ranges(kNotPrintable, cp) || in_ranges(kCombiningMarks, cp);
 }
 
+// Writes \u{hex}, lower case without leading zeros, leaving the stream's
+// number format alone.
+void write_unicode_escape(std::ostream& out, char32_t cp) {
+  char digits[8];
+  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(cp), 16).ptr;
+  out << "\\u{" << std::string_view(digits, static_cast<std::size_t>(end - digits)) << '}';
+}
+
 }  // namespace
 
 void write_text(std::ostream& out, std::string_view value) {
@@ -79,7 +87,7 @@ void write_text(std::ostream& out, std::string_view value) {
         break;
       default:
         if (needs_unicode_escape(cp)) {
-          out << "\\u{" << std::hex << static_cast<std::uint32_t>(cp) << std::dec << '}';
+          write_unicode_escape(out, cp);
         } else if (cp == kInvalid) {
           out << "\xef\xbf\xbd";  // U+FFFD
         } else {

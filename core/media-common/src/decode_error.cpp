@@ -5,6 +5,25 @@
 
 namespace media::common {
 
+DecodeError::DecodeError(std::string description)
+    : details_(std::make_unique<Details>(Details{std::move(description), {}})) {}
+
+DecodeError::DecodeError(const DecodeError& other) : details_(std::make_unique<Details>(*other.details_)) {}
+
+DecodeError& DecodeError::operator=(const DecodeError& other) {
+  details_ = std::make_unique<Details>(*other.details_);
+  return *this;
+}
+
+
+const std::string& DecodeError::description() const { return details_->description; }
+
+const std::vector<std::pair<std::string, std::string>>& DecodeError::stack() const { return details_->stack; }
+
+bool operator==(const DecodeError& a, const DecodeError& b) {
+  return a.description() == b.description() && a.stack() == b.stack();
+}
+
 DecodeError DecodeError::invalid_varint() { return DecodeError("invalid varint"); }
 
 DecodeError DecodeError::invalid_key_value(std::uint64_t key) {
@@ -36,7 +55,7 @@ DecodeError DecodeError::invalid_utf8() {
 }
 
 void DecodeError::push(std::string_view message, std::string_view field) {
-  stack_.emplace_back(std::string(message), std::string(field));
+  details_->stack.emplace_back(std::string(message), std::string(field));
 }
 
 std::string DecodeError::to_string() const {

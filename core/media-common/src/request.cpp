@@ -14,11 +14,13 @@ constexpr std::string_view kName = "Request";
 
 }  // namespace
 
-std::expected<Request, DecodeError> Request::decode(std::span<const std::uint8_t> bytes) {
+// Every packet goes through these two: flatten inlines the generic codec into
+// one body, which measurably cuts the per-field call overhead.
+[[gnu::flatten]] std::expected<Request, DecodeError> Request::decode(std::span<const std::uint8_t> bytes) {
   return wire::decode_message<Request>(bytes);
 }
 
-void Request::encode(std::vector<std::uint8_t>& out) const { wire::encode_message(*this, out); }
+[[gnu::flatten]] void Request::encode(std::vector<std::uint8_t>& out) const { wire::encode_message(*this, out); }
 
 MergeResult Request::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                  std::uint32_t budget) {

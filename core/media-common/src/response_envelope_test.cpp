@@ -111,12 +111,13 @@ TEST(ResponseEnvelope, TheFixedReplyRoundTrips) {
 TEST(ResponseEnvelope, AFailedMemberLeavesTheHeldMemberInPlace) {
   struct Row {
     const char* name;
-    ResponseEnvelope::Result held;
-    const char* hex;  // one member of the other kind that fails
+    std::optional<ResponseEnvelope::Result> held;
+    const char* hex;  // one member that fails
   };
   const Row rows[] = {
       {"Response with a bad snapshot after an Error", Error{"a"}, "0a 02 12 05"},
       {"Error with a bad message after a Response", Response{MediaReference{}, {1}}, "12 03 0a 01 ff"},
+      {"Response with a bad snapshot into no result", std::nullopt, "0a 02 12 05"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -1,7 +1,11 @@
 #include "media_common/transformation.hpp"
 
 #include <ostream>
+#include <array>
+#include <cstddef>
 #include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "media_common/debug_form.hpp"
 #include "media_common/wire/fields.hpp"
@@ -13,16 +17,25 @@ namespace {
 constexpr std::string_view kName = "Transformation";
 
 // The six floats, fields 2 to 7 in this order.
-struct FloatField {
-  std::string_view name;
-  float Transformation::*member;
-};
 constexpr std::uint32_t kFirstFloatNumber = 2;
-constexpr FloatField kFloatFields[] = {
-    {"position", &Transformation::position},         {"rotation", &Transformation::rotation},
-    {"insets_top", &Transformation::insets_top},     {"insets_left", &Transformation::insets_left},
-    {"insets_right", &Transformation::insets_right}, {"insets_bottom", &Transformation::insets_bottom},
+constexpr std::string_view kFloatNames[] = {"position",   "rotation",     "insets_top",
+                                            "insets_left", "insets_right", "insets_bottom"};
+constexpr std::tuple kFloatMembers = {
+    &Transformation::position,    &Transformation::rotation,     &Transformation::insets_top,
+    &Transformation::insets_left, &Transformation::insets_right, &Transformation::insets_bottom,
 };
+
+// The same members, for a look-up by field number.
+constexpr auto kFloatPointers = std::apply([](auto... members) { return std::array{members...}; }, kFloatMembers);
+
+// Calls visit(number, name, member) for each float, unrolled at compile time.
+template <class Visit>
+void for_each_float(Visit&& visit) {
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (visit(static_cast<std::uint32_t>(kFirstFloatNumber + I), kFloatNames[I], std::get<I>(kFloatMembers)), ...);
+  }(std::make_index_sequence<std::size(kFloatNames)>{});
+}
+
 constexpr std::uint32_t kFlipModeNumber = 8;
 
 }  // namespace
@@ -33,8 +46,8 @@ MergeResult Transformation::merge_field(std::uint32_t number, wire::WireType wir
     return in_field(wire::merge_repeated_message(wire_type, input, budget, effects), kName, "effects");
   }
   if (number >= kFirstFloatNumber && number < kFlipModeNumber) {
-    const FloatField& field = kFloatFields[number - kFirstFloatNumber];
-    return in_field(wire::merge_float(wire_type, input, this->*field.member), kName, field.name);
+    const std::size_t index = number - kFirstFloatNumber;
+    return in_field(wire::merge_float(wire_type, input, this->*kFloatPointers[index]), kName, kFloatNames[index]);
   }
   if (number == kFlipModeNumber) {
     return in_field(wire::merge_int32(wire_type, input, flip_mode), kName, "flip_mode");
@@ -44,37 +57,38 @@ MergeResult Transformation::merge_field(std::uint32_t number, wire::WireType wir
 
 std::size_t Transformation::encoded_len() const {
   std::size_t len = wire::repeated_message_field_len(1, effects);
-  std::uint32_t number = kFirstFloatNumber;
-  for (const FloatField& field : kFloatFields) {
-    len += wire::float_field_len(number++, this->*field.member);
-  }
+  for_each_float([&](std::uint32_t number, std::string_view, auto member) {
+    len += wire::float_field_len(number, this->*member);
+  });
   return len + wire::int32_field_len(kFlipModeNumber, flip_mode);
 }
 
 void Transformation::encode_fields(std::vector<std::uint8_t>& out) const {
   wire::encode_repeated_message_field(out, 1, effects);
-  std::uint32_t number = kFirstFloatNumber;
-  for (const FloatField& field : kFloatFields) {
-    wire::encode_float_field(out, number++, this->*field.member);
+  // The seven scalars are staged and appended at once.
+  std::uint8_t scalars[std::size(kFloatNames) * wire::kMaxFloatFieldLen + wire::kMaxInt32FieldLen];
+  std::uint8_t* at = scalars;
+  for_each_float([&](std::uint32_t number, std::string_view, auto member) {
+    at = wire::write_float_field(at, number, this->*member);
+  });
+  at = wire::write_int32_field(at, kFlipModeNumber, flip_mode);
+  if (at != scalars) {
+    out.insert(out.end(), &scalars[0], at);
   }
-  wire::encode_int32_field(out, kFlipModeNumber, flip_mode);
 }
 
 bool operator==(const Transformation& a, const Transformation& b) {
-  for (const FloatField& field : kFloatFields) {
-    if (!wire::same_bits(a.*field.member, b.*field.member)) {
-      return false;
-    }
-  }
-  return a.effects == b.effects && a.flip_mode == b.flip_mode;
+  bool same = a.effects == b.effects && a.flip_mode == b.flip_mode;
+  for_each_float([&](std::uint32_t, std::string_view, auto member) { same = same && wire::same_bits(a.*member, b.*member); });
+  return same;
 }
 
 std::ostream& operator<<(std::ostream& out, const Transformation& transformation) {
   debug::MessageForm form(out, kName);
   form.field("effects", debug::list(transformation.effects));
-  for (const FloatField& field : kFloatFields) {
-    form.field(field.name, debug::float32(transformation.*field.member));
-  }
+  for_each_float([&](std::uint32_t, std::string_view name, auto member) {
+    form.field(name, debug::float32(transformation.*member));
+  });
   return form.field("flip_mode", transformation.flip_mode).finish();
 }
 

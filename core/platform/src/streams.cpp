@@ -1,12 +1,7 @@
 #include "platform/streams.hpp"
 
-#include <asio/error.hpp>
-#include <asio/redirect_error.hpp>
-#include <asio/use_awaitable.hpp>
-
 #include <algorithm>
 
-#include "asio_error.hpp"
 #include "std_io_os.hpp"
 
 namespace platform {
@@ -15,31 +10,9 @@ PipeStream::PipeStream(PipeStream&&) noexcept = default;
 PipeStream& PipeStream::operator=(PipeStream&&) noexcept = default;
 PipeStream::~PipeStream() = default;
 
-asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::read_some(std::span<std::uint8_t> buffer) {
-  if (setup_error_) co_return std::unexpected(*setup_error_);
-  asio::error_code error;
-  const std::size_t count =
-      co_await pipe_.async_read_some(asio::buffer(buffer.data(), std::min(buffer.size(), kMaxTransfer)),
-                                     asio::redirect_error(asio::use_awaitable, error));
-  // Windows reports a pipe whose writing end has closed as a broken pipe.
-  if (error == asio::error::eof || error == asio::error::broken_pipe) co_return 0;
-  if (error) co_return std::unexpected(detail::from_asio(error));
-  co_return count;
-}
-
-asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::write_some(std::span<const std::uint8_t> bytes) {
-  if (setup_error_) co_return std::unexpected(*setup_error_);
-  asio::error_code error;
-  const std::size_t count =
-      co_await pipe_.async_write_some(asio::buffer(bytes.data(), std::min(bytes.size(), kMaxTransfer)),
-                                      asio::redirect_error(asio::use_awaitable, error));
-  if (error) co_return std::unexpected(detail::from_asio(error));
-  co_return count;
-}
-
 asio::awaitable<std::expected<void, IoError>> PipeStream::flush() { co_return std::expected<void, IoError>{}; }
 
-StdStream::StdStream(Runtime& runtime, detail::StdHandle handle) : runtime_(&runtime), handle_(handle) {}
+StdStream::StdStream(Runtime& runtime, detail::RawHandle handle) : runtime_(&runtime), handle_(handle) {}
 
 std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_t size) {
   if (!buffer_ || buffer_->size() < size) buffer_ = std::make_shared<std::vector<std::uint8_t>>(size);

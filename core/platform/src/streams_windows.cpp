@@ -1,9 +1,14 @@
 #include "platform/streams.hpp"
 
+#include <asio/error.hpp>
+#include <asio/redirect_error.hpp>
+#include <asio/use_awaitable.hpp>
+
 #include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <limits>
 
@@ -21,7 +26,7 @@ DWORD chunk_size(std::size_t size) {
 
 namespace detail {
 
-std::expected<std::size_t, IoError> read_once(StdHandle handle, std::uint8_t* data, std::size_t size) {
+std::expected<std::size_t, IoError> read_once(RawHandle handle, std::uint8_t* data, std::size_t size) {
   DWORD count = 0;
   if (!::ReadFile(handle, data, chunk_size(size), &count, nullptr)) {
     // A pipe whose writing end has closed.
@@ -31,7 +36,7 @@ std::expected<std::size_t, IoError> read_once(StdHandle handle, std::uint8_t* da
   return count;
 }
 
-std::expected<std::size_t, IoError> write_all(StdHandle handle, const std::uint8_t* data, std::size_t size) {
+std::expected<std::size_t, IoError> write_all(RawHandle handle, const std::uint8_t* data, std::size_t size) {
   std::size_t written = 0;
   while (written < size) {
     DWORD count = 0;
@@ -64,8 +69,30 @@ PipeStream::PipeStream(Runtime& runtime, PipeEnd end) : pipe_(runtime.io()) {
   (void)end.release();
 }
 
-StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, ::GetStdHandle(STD_INPUT_HANDLE)); }
+asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::read_some(std::span<std::uint8_t> buffer) {
+  if (setup_error_) co_return std::unexpected(*setup_error_);
+  asio::error_code error;
+  const std::size_t count =
+      co_await pipe_.async_read_some(asio::buffer(buffer.data(), std::min(buffer.size(), kMaxTransfer)),
+                                     asio::redirect_error(asio::use_awaitable, error));
+  // A pipe whose writing end has closed reports a broken pipe.
+  if (error == asio::error::eof || error == asio::error::broken_pipe) co_return 0;
+  if (error) co_return std::unexpected(detail::from_asio(error));
+  co_return count;
+}
 
-StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, ::GetStdHandle(STD_OUTPUT_HANDLE)); }
+asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::write_some(std::span<const std::uint8_t> bytes) {
+  if (setup_error_) co_return std::unexpected(*setup_error_);
+  asio::error_code error;
+  const std::size_t count =
+      co_await pipe_.async_write_some(asio::buffer(bytes.data(), std::min(bytes.size(), kMaxTransfer)),
+                                      asio::redirect_error(asio::use_awaitable, error));
+  if (error) co_return std::unexpected(detail::from_asio(error));
+  co_return count;
+}
+
+StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, ::GetRawHandle(STD_INPUT_HANDLE)); }
+
+StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, ::GetRawHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace platform

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <expected>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -16,7 +17,12 @@ namespace media::common {
 // the fields the failure passed through, innermost first.
 class DecodeError {
  public:
-  explicit DecodeError(std::string description) : description_(std::move(description)) {}
+  explicit DecodeError(std::string description);
+  DecodeError(const DecodeError& other);
+  DecodeError(DecodeError&& other) noexcept = default;
+  DecodeError& operator=(const DecodeError& other);
+  DecodeError& operator=(DecodeError&& other) noexcept = default;
+  ~DecodeError() = default;
 
   // The descriptions that the codec produces.
   [[nodiscard]] static DecodeError invalid_varint();
@@ -30,8 +36,8 @@ class DecodeError {
   [[nodiscard]] static DecodeError unexpected_end_group_tag();
   [[nodiscard]] static DecodeError invalid_utf8();
 
-  [[nodiscard]] const std::string& description() const { return description_; }
-  [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& stack() const { return stack_; }
+  [[nodiscard]] const std::string& description() const;
+  [[nodiscard]] const std::vector<std::pair<std::string, std::string>>& stack() const;
 
   // Records that the error left the reading of `field` of `message`.
   void push(std::string_view message, std::string_view field);
@@ -39,11 +45,16 @@ class DecodeError {
   // "failed to decode Protobuf message: " + "Message.field: " per pair + description.
   [[nodiscard]] std::string to_string() const;
 
-  friend bool operator==(const DecodeError&, const DecodeError&) = default;
+  friend bool operator==(const DecodeError& a, const DecodeError& b);
 
  private:
-  std::string description_;
-  std::vector<std::pair<std::string, std::string>> stack_;
+  struct Details {
+    std::string description;
+    std::vector<std::pair<std::string, std::string>> stack;
+  };
+  // One pointer: results that carry a DecodeError stay small on the success
+  // path, which is every field of a valid body.
+  std::unique_ptr<Details> details_;
 };
 
 // Prints the same text as to_string().

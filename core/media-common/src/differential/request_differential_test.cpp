@@ -50,5 +50,20 @@ TEST(RequestDifferential, NegativeZeroIsWrittenByLibprotobufOnly) {
   EXPECT_FALSE(std::signbit(parsed.transformation().position()));
 }
 
+// libprotobuf keeps the fields that a message does not declare and writes
+// them again; we skip and drop them.
+TEST(RequestDifferential, UndeclaredFieldsAreKeptByLibprotobufOnly) {
+  const auto bytes = from_hex("0a 01 61 18 07 12 02 48 01");
+  reference::Request parsed;
+  ASSERT_TRUE(parsed.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())));
+  std::string theirs;
+  ASSERT_TRUE(parsed.SerializeToString(&theirs));
+  EXPECT_EQ(to_hex(std::vector<std::uint8_t>(theirs.begin(), theirs.end())), "0a 01 61 12 02 48 01 18 07");
+
+  std::vector<std::uint8_t> ours;
+  Request::decode(bytes).value().encode(ours);
+  EXPECT_EQ(to_hex(ours), "0a 01 61 12 00");
+}
+
 }  // namespace
 }  // namespace media::common::testing

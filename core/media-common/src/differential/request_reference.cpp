@@ -1,5 +1,7 @@
 #include "request_reference.hpp"
 
+#include "canonical.hpp"
+
 #include <array>
 
 namespace media::common::testing {
@@ -50,18 +52,7 @@ Request ReferenceOf<Request>::from(const reference::Request& request) {
   return out;
 }
 
-Request ReferenceOf<Request>::canonical(const Request& request) {
-  Request out = request;
-  if (out.transformation) {
-    for (FloatMember member : kFloats) {
-      float& value = *out.transformation.*member;
-      if (value == 0.0f) {
-        value = 0.0f;
-      }
-    }
-  }
-  return out;
-}
+Request ReferenceOf<Request>::canonical(const Request& request) { return testing::canonical(request); }
 
 Request random_request(RandomValues& random) {
   Request request;

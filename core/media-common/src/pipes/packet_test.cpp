@@ -64,16 +64,16 @@ struct Recording {
 };
 
 // A writer that accepts at most `accept` bytes per write and whose flush
-// fails with `flush_error` when one is given.
+// fails with the OS error `flush_errno` unless it is 0.
 struct ScriptedWriter {
   std::size_t accept;
-  std::optional<IoError> flush_error;
+  int flush_errno;
 
   asio::awaitable<std::expected<std::size_t, IoError>> write_some(std::span<const std::uint8_t> bytes) {
     co_return std::min(bytes.size(), accept);
   }
   asio::awaitable<std::expected<void, IoError>> flush() {
-    if (flush_error) co_return std::unexpected(*flush_error);
+    if (flush_errno != 0) co_return std::unexpected(IoError::from_os(flush_errno));
     co_return std::expected<void, IoError>{};
   }
 };
@@ -229,12 +229,10 @@ TEST_F(PacketTest, WriterFailuresEndTheWrite) {
     ScriptedWriter writer;
     Written expected;
   };
-  const IoError flush_error = IoError::from_os(EIO);
   const Row rows[] = {
-      {"accepts nothing", {0, std::nullopt},
-       std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"))},
-      {"flush fails", {3, flush_error}, std::unexpected(flush_error)},
-      {"one byte at a time", {1, std::nullopt}, 4},
+      {"accepts nothing", {0, 0}, std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"))},
+      {"flush fails", {3, EIO}, std::unexpected(IoError::from_os(EIO))},
+      {"one byte at a time", {1, 0}, 4},
   };
   for (auto row : rows) {
     SCOPED_TRACE(row.name);

@@ -20,6 +20,6 @@ function(media_common_pipes_tests)
 
   if(TQ_BENCHMARKS)
     add_executable(framing_bench ${dir}/framing_bench.cpp)
-    target_link_libraries(framing_bench PRIVATE media_common)
+    target_link_libraries(framing_bench PRIVATE media_common platform_testing)
   endif()
 endfunction()

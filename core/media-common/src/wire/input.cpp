@@ -5,19 +5,21 @@
 namespace media::common::wire {
 
 std::expected<std::uint64_t, DecodeError> Input::read_varint_slow() {
-  std::uint64_t value = 0;
   const std::uint8_t* p = pos_;
+  // With ten bytes left no byte needs its own bounds check.
+  const bool whole = remaining() >= kMaxVarintLen;
+  std::uint64_t value = 0;
   for (std::size_t i = 0; i < kMaxVarintLen; ++i) {
-    if (p == end_) {
+    if (!whole && p + i == end_) {
       return std::unexpected(DecodeError::invalid_varint());
     }
-    const std::uint8_t byte = *p++;
+    const std::uint8_t byte = p[i];
     if (i == kMaxVarintLen - 1 && byte > 1) {
       return std::unexpected(DecodeError::invalid_varint());
     }
     value |= static_cast<std::uint64_t>(byte & 0x7f) << (7 * i);
     if (byte < 0x80) {
-      pos_ = p;
+      pos_ = p + i + 1;
       return value;
     }
   }

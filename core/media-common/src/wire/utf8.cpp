@@ -5,7 +5,7 @@
 
 namespace media::common::wire {
 
-bool is_utf8(std::span<const std::uint8_t> bytes) {
+bool is_utf8_slow(std::span<const std::uint8_t> bytes) {
   const std::uint8_t* p = bytes.data();
   const std::uint8_t* const end = p + bytes.size();
   while (p != end) {

@@ -15,8 +15,8 @@ namespace platform {
 using PipeEnd = UniqueHandle;
 
 namespace detail {
-// A borrowed handle of a standard stream.
-using StdHandle = void*;
+// A borrowed handle, such as that of a standard stream.
+using RawHandle = void*;
 // A pipe end driven by the io_context (an I/O completion port).
 using AsyncPipe = asio::windows::stream_handle;
 }  // namespace detail
@@ -35,8 +35,8 @@ namespace platform {
 using PipeEnd = UniqueFd;
 
 namespace detail {
-// A borrowed descriptor of a standard stream.
-using StdHandle = int;
+// A borrowed descriptor, such as that of a standard stream.
+using RawHandle = int;
 // A pipe end driven by the io_context's reactor.
 using AsyncPipe = asio::posix::stream_descriptor;
 }  // namespace detail

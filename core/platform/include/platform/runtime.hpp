@@ -38,7 +38,10 @@ class Runtime {
   // Starts the worker threads; a thread that cannot be started is the error.
   [[nodiscard]] static std::expected<std::unique_ptr<Runtime>, IoError> create();
 
+  // Run by one thread only, the main thread (PipeStream relies on it).
   [[nodiscard]] asio::io_context& io();
+  // Work posted here directly is waited for when the run time ends: calls
+  // that may block for good belong in run_blocking.
   [[nodiscard]] asio::thread_pool& blocking_pool();
 
   // Runs `job` (a callable that must not throw) on a worker thread; the

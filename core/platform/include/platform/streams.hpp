@@ -40,11 +40,20 @@ void ignore_broken_pipe_signal();
 void use_binary_standard_streams();
 
 // The most bytes that one transfer moves.
-inline constexpr std::size_t kMaxTransfer = 256 * 1024;
+inline constexpr std::size_t kMaxTransfer = 1024 * 1024;
+
+// The capacity that a PipeStream asks for its pipe (Linux's default limit for
+// unprivileged processes).
+inline constexpr int kPipeCapacity = 1024 * 1024;
 
 // Our own end of a pipe to a child process: owned, closed when the stream
-// ends. It is ours alone, so it runs on the io_context (in non-blocking mode
-// on POSIX, with overlapped I/O on Windows) rather than on the blocking pool.
+// ends. Its file description is ours alone, so it runs in non-blocking mode
+// on the io_context's reactor rather than on the blocking pool: a transfer
+// that can go ahead costs one system call, one that cannot waits for the
+// pipe. The pipe is enlarged to kPipeCapacity where the system allows it, so
+// that a large body needs fewer of those waits. On Windows the end is open
+// for overlapped I/O, and each transfer is one overlapped operation that
+// completes through the io_context's completion port.
 class PipeStream {
  public:
   // Takes `end` over. Should it not suit the io_context, every transfer
@@ -66,10 +75,10 @@ class PipeStream {
 
 // The process's inherited standard input or output: borrowed, never closed,
 // never switched to non-blocking mode (its file description may be shared
-// with a terminal or another process). Every transfer is one blocking system
-// call on the run time's blocking pool, through the stream's own transfer
-// buffer; nothing is read ahead, so a new stream over the same input misses
-// no byte.
+// with a terminal or another process). Its transfers run on the run time's
+// blocking pool, through the stream's own transfer buffer: a read is one
+// system read, so nothing is read ahead and a new stream over the same input
+// misses no byte.
 class StdStream {
  public:
   [[nodiscard]] static StdStream input(Runtime& runtime);
@@ -84,12 +93,12 @@ class StdStream {
   [[nodiscard]] asio::awaitable<std::expected<void, IoError>> flush();
 
  private:
-  StdStream(Runtime& runtime, detail::StdHandle handle);
+  StdStream(Runtime& runtime, detail::RawHandle handle);
   // A buffer of at least `size` bytes for the next transfer.
   [[nodiscard]] std::shared_ptr<std::vector<std::uint8_t>> transfer_buffer(std::size_t size);
 
   Runtime* runtime_;
-  detail::StdHandle handle_;
+  detail::RawHandle handle_;
   // Shared with the worker, which may outlive the stream when the run time
   // abandons it.
   std::shared_ptr<std::vector<std::uint8_t>> buffer_;

@@ -4,7 +4,10 @@
 //   merge_<kind>(wire_type, input, value)   reads one occurrence; a later one replaces
 //                                           the value (bytes too: they never append);
 //   encode_<kind>_field(out, number, value) appends the field, nothing at its default;
-//   <kind>_field_len(number, value)         the bytes that encode_<kind>_field appends.
+//   <kind>_field_len(number, value)         the bytes that encode_<kind>_field appends;
+//   write_<kind>_field(at, number, value)   for the fixed-size kinds, the same bytes written
+//                                           at `at`, returning the end: several fields can
+//                                           be staged in a local array and appended at once.
 // Decoding a declared field with another wire type fails with
 // "invalid wire type: <found> (expected <required>)".
 
@@ -124,10 +127,20 @@ inline void encode_text_field(std::vector<std::uint8_t>& out, std::uint32_t numb
   return value == 0.0f ? 0 : key_len(number) + 4;
 }
 
+// At most a five-byte key and four bytes.
+inline constexpr std::size_t kMaxFloatFieldLen = kMaxVarintLen / 2 + 4;
+
+inline std::uint8_t* write_float_field(std::uint8_t* at, std::uint32_t number, float value) {
+  if (value == 0.0f) {
+    return at;
+  }
+  return write_fixed32(write_key(at, number, WireType::ThirtyTwoBit), std::bit_cast<std::uint32_t>(value));
+}
+
 inline void encode_float_field(std::vector<std::uint8_t>& out, std::uint32_t number, float value) {
   if (value != 0.0f) {
-    put_key(out, number, WireType::ThirtyTwoBit);
-    put_fixed32(out, std::bit_cast<std::uint32_t>(value));
+    std::uint8_t bytes[kMaxFloatFieldLen];
+    out.insert(out.end(), &bytes[0], write_float_field(bytes, number, value));
   }
 }
 
@@ -176,10 +189,20 @@ template <Int32Enum E>
   return value == 0 ? 0 : key_len(number) + varint_len(sign_extend(value));
 }
 
+// At most a five-byte key and a ten-byte varint.
+inline constexpr std::size_t kMaxInt32FieldLen = kMaxVarintLen / 2 + kMaxVarintLen;
+
+inline std::uint8_t* write_int32_field(std::uint8_t* at, std::uint32_t number, std::int32_t value) {
+  if (value == 0) {
+    return at;
+  }
+  return write_varint(write_key(at, number, WireType::Varint), sign_extend(value));
+}
+
 inline void encode_int32_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::int32_t value) {
   if (value != 0) {
-    put_key(out, number, WireType::Varint);
-    put_varint(out, sign_extend(value));
+    std::uint8_t bytes[kMaxInt32FieldLen];
+    out.insert(out.end(), &bytes[0], write_int32_field(bytes, number, value));
   }
 }
 

@@ -43,18 +43,22 @@ concept EncodableMessage = requires(const M& message, std::vector<std::uint8_t>&
 // Nothing of a partly read message is returned.
 template <Message M>
 [[nodiscard]] std::expected<M, DecodeError> decode_message(std::span<const std::uint8_t> bytes) {
-  M message;
+  // Every path returns `result`, so it is built in place. M{} rather than a
+  // value-initialized M, which would first zero-fill the whole struct.
+  std::expected<M, DecodeError> result(std::in_place, M{});
   Input input(bytes);
   while (!input.empty()) {
     auto key = input.read_key();
     if (!key) [[unlikely]] {
-      return std::unexpected(std::move(key).error());
+      result = std::unexpected(std::move(key).error());
+      return result;
     }
-    if (auto merged = message.merge_field(key->number, key->wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
-      return std::unexpected(std::move(merged).error());
+    if (auto merged = result->merge_field(key->number, key->wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
+      result = std::unexpected(std::move(merged).error());
+      return result;
     }
   }
-  return message;
+  return result;
 }
 
 // Reads the nested frame of a message field into `message`: the fields that
@@ -72,7 +76,7 @@ template <Message M>
 [[nodiscard]] MergeResult merge_optional_message(WireType wire_type, Input& input, std::uint32_t budget,
                                                  std::optional<M>& message) {
   if (!message) {
-    message.emplace();
+    message.emplace(M{});  // not emplace(): see decode_message
   }
   return merge_message(wire_type, input, budget, *message);
 }
@@ -95,10 +99,18 @@ template <Message M>
 template <Message Member, class... Members>
 [[nodiscard]] MergeResult merge_oneof_member(WireType wire_type, Input& input, std::uint32_t budget,
                                              std::optional<std::variant<Members...>>& oneof) {
-  if (oneof) {
-    if (auto* held = std::get_if<Member>(&*oneof)) {
-      return merge_message(wire_type, input, budget, *held);
+  if (!oneof) {
+    // Nothing held to keep: read in place, and leave the oneof empty again
+    // on failure.
+    auto merged = merge_message(wire_type, input, budget,
+                                std::get<Member>(oneof.emplace(std::in_place_type<Member>)));
+    if (!merged) [[unlikely]] {
+      oneof.reset();
     }
+    return merged;
+  }
+  if (auto* held = std::get_if<Member>(&*oneof)) {
+    return merge_message(wire_type, input, budget, *held);
   }
   Member member;
   auto merged = merge_message(wire_type, input, budget, member);
@@ -130,12 +142,24 @@ template <EncodableMessage M>
   return len;
 }
 
-// Appends `message` as field `number`, also when its body is empty.
+// Appends `message` as field `number`, also when its body is empty. The body
+// is written first and its length put in front of it afterwards: asking each
+// nested message for its length before writing it would measure the inner
+// messages of a deep tree once per level above them.
 template <EncodableMessage M>
 void encode_message_field(std::vector<std::uint8_t>& out, std::uint32_t number, const M& message) {
   put_key(out, number, WireType::LengthDelimited);
-  put_varint(out, message.encoded_len());
+  const std::size_t at = out.size();
+  out.push_back(0);
   message.encode_fields(out);
+  const std::size_t len = out.size() - at - 1;
+  if (len < 0x80) [[likely]] {
+    out[at] = static_cast<std::uint8_t>(len);
+    return;
+  }
+  // A longer body needs more length bytes: move it up to make room.
+  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at + 1), varint_len(len) - 1, 0);
+  write_varint(out.data() + at, len);
 }
 
 template <EncodableMessage M>

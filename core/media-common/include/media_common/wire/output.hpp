@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -13,13 +14,34 @@ namespace media::common::wire {
 
 // Writers that append to a growable byte buffer; none can fail.
 
-// Appends the base-128 varint of `value` (up to ten bytes).
-inline void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+// The writers build a field's bytes in a local array and append them at once:
+// a byte stored through the vector itself could alias its own pointers and
+// force a reload per byte.
+
+// Writes the varint of `value` at `at`; returns the end.
+inline std::uint8_t* write_varint(std::uint8_t* at, std::uint64_t value) {
   while (value >= 0x80) {
-    out.push_back(static_cast<std::uint8_t>(value | 0x80));
+    *at++ = static_cast<std::uint8_t>(value | 0x80);
     value >>= 7;
   }
-  out.push_back(static_cast<std::uint8_t>(value));
+  *at++ = static_cast<std::uint8_t>(value);
+  return at;
+}
+
+// Appends the base-128 varint of `value` (up to ten bytes).
+inline void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  if (value < 0x80) [[likely]] {
+    out.push_back(static_cast<std::uint8_t>(value));
+    return;
+  }
+  std::uint8_t bytes[kMaxVarintLen];
+  std::uint8_t* const end = write_varint(bytes, value);
+  out.insert(out.end(), &bytes[0], end);
+}
+
+// Writes the key of field `number` with `wire_type` at `at`; returns the end.
+inline std::uint8_t* write_key(std::uint8_t* at, std::uint32_t number, WireType wire_type) {
+  return write_varint(at, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
 }
 
 // Appends the key of field `number` with `wire_type`: number * 8 + wire type.
@@ -27,13 +49,20 @@ inline void put_key(std::vector<std::uint8_t>& out, std::uint32_t number, WireTy
   put_varint(out, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
 }
 
-// Appends the four little-endian bytes of `value`.
-inline void put_fixed32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+// Writes the four little-endian bytes of `value` at `at`; returns the end.
+inline std::uint8_t* write_fixed32(std::uint8_t* at, std::uint32_t value) {
   if constexpr (std::endian::native == std::endian::big) {
     value = std::byteswap(value);
   }
-  const auto* bytes = reinterpret_cast<const std::uint8_t*>(&value);
-  out.insert(out.end(), bytes, bytes + 4);
+  std::memcpy(at, &value, 4);
+  return at + 4;
+}
+
+// Appends the four little-endian bytes of `value`.
+inline void put_fixed32(std::vector<std::uint8_t>& out, std::uint32_t value) {
+  std::uint8_t bytes[4];
+  write_fixed32(bytes, value);
+  out.insert(out.end(), &bytes[0], &bytes[4]);
 }
 
 // Appends the byte count of `bytes` as a varint, then the bytes.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 
@@ -11,12 +12,8 @@ inline constexpr std::size_t kMaxVarintLen = 10;
 // The number of bytes of the varint of `value`: 1 below 128, one more for
 // every further 7 bits.
 [[nodiscard]] constexpr std::size_t varint_len(std::uint64_t value) {
-  std::size_t len = 1;
-  while (value >= 0x80) {
-    value >>= 7;
-    ++len;
-  }
-  return len;
+  // One byte per started group of 7 significant bits, without a loop.
+  return (static_cast<std::size_t>(std::bit_width(value | 1)) + 6) / 7;
 }
 
 // int32 and enum values travel sign-extended to 64 bits.

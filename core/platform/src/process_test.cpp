@@ -1,0 +1,173 @@
+#include "platform/process.hpp"
+
+#include <fcntl.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/block_on.hpp"
+
+namespace platform {
+namespace {
+
+// Ends a child the test has not reaped, so that a failing test leaves no
+// process behind.
+struct Reaper {
+  pid_t pid;
+  ~Reaper() {
+    int status;
+    if (::waitpid(pid, &status, WNOHANG) != 0) return;
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, &status, 0);
+  }
+};
+
+class ChildTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    auto created = Runtime::create();
+    ASSERT_TRUE(created);
+    runtime_ = std::move(*created);
+  }
+
+  Child spawn_helper(const std::string& mode) {
+    ::setenv("PLATFORM_TEST_CHILD", mode.c_str(), 1);
+    auto child = Child::spawn(*runtime_, PLATFORM_TEST_CHILD_PATH);
+    ::unsetenv("PLATFORM_TEST_CHILD");
+    if (!child) throw std::runtime_error("spawn failed");
+    return std::move(*child);
+  }
+
+  std::expected<std::uint32_t, IoError> wait(Child& child) { return block_on(runtime_->io(), child.wait()); }
+
+  std::string read_all(PipeStream& stream) {
+    std::string text;
+    std::vector<std::uint8_t> buffer(256);
+    for (;;) {
+      auto count = block_on(runtime_->io(), stream.read_some(buffer));
+      if (!count || *count == 0) return text;
+      text.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*count));
+    }
+  }
+
+  std::unique_ptr<Runtime> runtime_;
+};
+
+TEST_F(ChildTest, ExitStatusIsTheCodeOrOneHundredTwentyEightPlusTheSignal) {
+  struct Row {
+    const char* name;
+    std::string mode;
+    std::uint32_t status;
+  };
+  const Row rows[] = {
+      {"success", "exit:0", 0},   {"failure", "exit:1", 1},       {"highest", "exit:255", 255},
+      {"terminated", "signal:15", 143}, {"killed", "signal:9", 137}, {"interrupted", "signal:2", 130},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Child child = spawn_helper(row.mode);
+    Reaper reaper{child.pid()};
+    EXPECT_EQ(wait(child), row.status);
+  }
+}
+
+TEST_F(ChildTest, PipesCarryBytesAndWaitingClosesAStandardInputStillHeld) {
+  Child child = spawn_helper("echo");
+  Reaper reaper{child.pid()};
+  std::optional<PipeStream> output = child.take_stdout();
+  ASSERT_TRUE(output);
+  EXPECT_FALSE(child.take_stdout());
+  // The echo ends only once its input does.
+  EXPECT_EQ(wait(child), 0u);
+  EXPECT_EQ(read_all(*output), "");
+}
+
+TEST_F(ChildTest, TakenPipesCarryBytesBothWays) {
+  Child child = spawn_helper("echo");
+  Reaper reaper{child.pid()};
+  std::optional<PipeStream> input = child.take_stdin();
+  std::optional<PipeStream> output = child.take_stdout();
+  ASSERT_TRUE(input && output);
+  const std::string text = "ping";
+  const std::vector<std::uint8_t> bytes(text.begin(), text.end());
+  EXPECT_EQ(block_on(runtime_->io(), input->write_some(bytes)), 4u);
+  input.reset();
+  EXPECT_EQ(read_all(*output), "ping");
+  EXPECT_EQ(wait(child), 0u);
+}
+
+// Descriptors that this test program itself inherited without close-on-exec
+// pass on to every child; the spawn must add none of its own.
+std::string inheritable_descriptors() {
+  std::string fds;
+  for (int fd = 3; fd < 1024; ++fd) {
+    const int flags = ::fcntl(fd, F_GETFD);
+    if (flags != -1 && (flags & FD_CLOEXEC) == 0) fds += (fds.empty() ? "" : ",") + std::to_string(fd);
+  }
+  return fds;
+}
+
+TEST_F(ChildTest, ChildGetsOnlyItsPipesAndTheDefaultBrokenPipeAction) {
+  struct sigaction ours {};
+  ::sigaction(SIGPIPE, nullptr, &ours);
+  ASSERT_EQ(ours.sa_handler, SIG_IGN) << "the run time ignores SIGPIPE in this process";
+  Child child = spawn_helper("report");
+  Reaper reaper{child.pid()};
+  std::optional<PipeStream> output = child.take_stdout();
+  EXPECT_EQ(read_all(*output), "fds=" + inheritable_descriptors() + " sigpipe=dfl\n");
+  EXPECT_EQ(wait(child), 0u);
+}
+
+TEST_F(ChildTest, ReleasingTheObjectLeavesTheChildRunning) {
+  pid_t pid;
+  {
+    Child child = spawn_helper("echo");
+    pid = child.pid();
+  }
+  // Its input closed with the object; it ends by itself, not by a signal.
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+}
+
+TEST_F(ChildTest, ProgramThatCannotBeExecutedFailsTheSpawn) {
+  char folder_template[] = "/tmp/process_test_XXXXXX";
+  ASSERT_NE(::mkdtemp(folder_template), nullptr);
+  const std::filesystem::path folder = folder_template;
+  const auto not_executable = folder / "not_executable";
+  const auto not_a_program = folder / "not_a_program";
+  std::ofstream(not_executable) << "#!/bin/sh\nexit 0\n";
+  std::ofstream(not_a_program) << "just text\n";
+  ::chmod(not_a_program.c_str(), 0755);
+
+  struct Row {
+    const char* name;
+    std::filesystem::path path;
+    int code;
+  };
+  const Row rows[] = {
+      {"missing", folder / "missing", ENOENT},
+      {"no execute permission", not_executable, EACCES},
+      {"not a program", not_a_program, ENOEXEC},
+      {"a folder", folder, EACCES},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    auto child = Child::spawn(*runtime_, row.path);
+    ASSERT_FALSE(child);
+    EXPECT_EQ(child.error(), IoError::from_os(row.code));
+  }
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace platform

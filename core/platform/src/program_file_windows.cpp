@@ -1,0 +1,20 @@
+#include "platform/program_file.hpp"
+
+#include <system_error>
+
+namespace platform {
+namespace {
+
+bool is_file_as_written(const std::filesystem::path& path) {
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
+}
+
+}  // namespace
+
+bool is_program_file(const std::filesystem::path& path) {
+  return is_file_as_written(path.native() + L".exe") || is_file_as_written(path);
+}
+
+}  // namespace platform

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+#include "platform/native_handle.hpp"
+
+namespace platform::testing {
+
+// Connects a client to the local endpoint `name` (an abstract Unix socket; on
+// Windows the named pipe \\.\pipe\<name>), blocking; an invalid end when
+// nothing listens there.
+[[nodiscard]] PipeEnd connect_local(const std::string& name);
+
+// Whether `end` becomes readable (data, the end, or an error) within
+// `milliseconds`.
+[[nodiscard]] bool readable_within(detail::RawHandle end, int milliseconds);
+
+}  // namespace platform::testing

@@ -1,0 +1,37 @@
+#include "server.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <sstream>
+#include <string>
+
+namespace tessal {
+namespace {
+
+template <typename Value>
+std::string debug(const Value& value) {
+  std::ostringstream out;
+  out << value;
+  return out.str();
+}
+
+TEST(ServerErrors, DebugFormsWrapTheCauseOnce) {
+  const platform::IoError in_use = platform::IoError::from_os(EADDRINUSE);
+  const platform::IoError invalid = platform::IoError::from_kind(platform::IoErrorKind::InvalidInput, "nul");
+  const PipeError pipe{PipeError::IOError{invalid}};
+  EXPECT_EQ(debug(pipe), "IOError(Custom { kind: InvalidInput, error: \"nul\" })");
+  EXPECT_EQ(debug(CreateListenerError{CreateListenerError::Pipe{pipe}}),
+            "Pipe(IOError(Custom { kind: InvalidInput, error: \"nul\" }))");
+  EXPECT_EQ(debug(CreateListenerError{CreateListenerError::IO{in_use}}),
+            "IO(Os { code: 98, kind: AddrInUse, message: \"Address already in use\" })");
+}
+
+TEST(SocketName, NameTextThatCannotBeAnAddressIsAPipeError) {
+  const auto name = socket_name(std::string("tes\0sal", 7));
+  ASSERT_FALSE(name);
+  EXPECT_EQ(debug(name.error()), "IOError(Custom { kind: InvalidInput, error: \"name contains a NUL byte\" })");
+}
+
+}  // namespace
+}  // namespace tessal
