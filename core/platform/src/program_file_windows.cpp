@@ -2,6 +2,8 @@
 
 #include <system_error>
 
+#include "program_file_windows.hpp"
+
 namespace platform {
 namespace {
 
@@ -11,10 +13,20 @@ bool is_file_as_written(const std::filesystem::path& path) {
   return !error && std::filesystem::exists(status) && !std::filesystem::is_directory(status);
 }
 
+std::filesystem::path with_exe(const std::filesystem::path& path) { return path.native() + L".exe"; }
+
 }  // namespace
 
 bool is_program_file(const std::filesystem::path& path) {
-  return is_file_as_written(path.native() + L".exe") || is_file_as_written(path);
+  return is_file_as_written(with_exe(path)) || is_file_as_written(path);
 }
+
+namespace detail {
+
+std::filesystem::path program_to_start(const std::filesystem::path& path) {
+  return is_file_as_written(with_exe(path)) ? with_exe(path) : path;
+}
+
+}  // namespace detail
 
 }  // namespace platform

@@ -91,8 +91,8 @@ asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::write_some(std:
   co_return count;
 }
 
-StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, ::GetRawHandle(STD_INPUT_HANDLE)); }
+StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, ::GetStdHandle(STD_INPUT_HANDLE)); }
 
-StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, ::GetRawHandle(STD_OUTPUT_HANDLE)); }
+StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, ::GetStdHandle(STD_OUTPUT_HANDLE)); }
 
 }  // namespace platform

@@ -41,7 +41,12 @@ TEST(QuorvinStartUp, WithoutGlslEndsAtOnceWithoutARenderer) {
 TEST(QuorvinStartUp, WithoutTheLibraryDoesNotStart) {
   Arranged arranged(/*with_library=*/false);
   fs::create_directory(arranged.dir.path() / "GLSL");
+  // The system looks for a DLL in the working directory too, which may be
+  // the build folder that holds kpapi.dll.
+  const fs::path previous = fs::current_path();
+  fs::current_path(arranged.dir.path());
   auto child = start(arranged.program);
+  fs::current_path(previous);
   for (const auto& line : child.read_stderr_lines()) EXPECT_EQ(line.find("[quorvin]"), std::string::npos) << line;
   EXPECT_EQ(child.wait(), static_cast<int>(STATUS_DLL_NOT_FOUND));
 }

@@ -5,6 +5,7 @@
 
 #if defined(_WIN32)
 
+#include <asio/windows/object_handle.hpp>
 #include <asio/windows/stream_handle.hpp>
 
 #include "platform/unique_handle.hpp"
@@ -19,6 +20,8 @@ namespace detail {
 using RawHandle = void*;
 // A pipe end driven by the io_context (an I/O completion port).
 using AsyncPipe = asio::windows::stream_handle;
+// A process handle whose end is awaited through a system wait registration.
+using AsyncProcess = asio::windows::object_handle;
 }  // namespace detail
 
 }  // namespace platform
@@ -39,6 +42,8 @@ namespace detail {
 using RawHandle = int;
 // A pipe end driven by the io_context's reactor.
 using AsyncPipe = asio::posix::stream_descriptor;
+// A process descriptor (pidfd), readable once the process has ended.
+using AsyncProcess = asio::posix::stream_descriptor;
 }  // namespace detail
 
 }  // namespace platform

@@ -13,6 +13,6 @@ namespace platform::testing {
 
 // Whether `end` becomes readable (data, the end, or an error) within
 // `milliseconds`.
-[[nodiscard]] bool readable_within(detail::RawHandle end, int milliseconds);
+[[nodiscard]] bool readable_within(platform::detail::RawHandle end, int milliseconds);
 
 }  // namespace platform::testing
