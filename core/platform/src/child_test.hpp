@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -54,7 +55,11 @@ class ChildTest : public ::testing::Test {
 
   Child spawn_helper(const std::string& mode, const std::filesystem::path& program = PLATFORM_TEST_CHILD_PATH) {
     auto child = spawn(mode, program);
-    if (!child) throw std::runtime_error("spawn failed");
+    if (!child) {
+      std::ostringstream message;
+      message << "spawn failed: " << child.error();
+      throw std::runtime_error(message.str());
+    }
     return std::move(*child);
   }
 
