@@ -18,3 +18,13 @@ target_link_libraries(asio INTERFACE Threads::Threads ${TQ_ASIO_SYSTEM_LIBRARIES
 if(TQ_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
+
+# libuuid: the version-4 UUIDs of the manager's probe requests (Windows has
+# its own).
+if(NOT WIN32)
+  find_path(UUID_INCLUDE_DIR uuid/uuid.h REQUIRED)
+  find_library(UUID_LIBRARY uuid REQUIRED)
+  add_library(libuuid INTERFACE)
+  target_include_directories(libuuid SYSTEM INTERFACE ${UUID_INCLUDE_DIR})
+  target_link_libraries(libuuid INTERFACE ${UUID_LIBRARY})
+endif()

@@ -20,7 +20,14 @@ std::vector<Comparison>& comparisons() {
   return all;
 }
 
-// The console output, and each benchmark's real time per iteration in ns.
+std::vector<benchmark::internal::Benchmark*>& benchmarks() {
+  static std::vector<benchmark::internal::Benchmark*> all;
+  return all;
+}
+
+// The console output, and each benchmark's CPU time per iteration in ns: on a
+// loaded machine the real time also counts the moments the thread waited for
+// a core, which strike the two sides of a pair unevenly.
 class RecordingReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -29,7 +36,7 @@ class RecordingReporter : public benchmark::ConsoleReporter {
       // is noisy and the median shrugs off a few disturbed repetitions.
       const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
       if ((run.run_type == Run::RT_Iteration || median) && !run.error_occurred) {
-        nanoseconds_[run.run_name.str()] = run.GetAdjustedRealTime() * to_ns(run.time_unit);
+        nanoseconds_[run.run_name.str()] = run.GetAdjustedCPUTime() * to_ns(run.time_unit);
       }
     }
     ConsoleReporter::ReportRuns(runs);
@@ -56,12 +63,16 @@ class RecordingReporter : public benchmark::ConsoleReporter {
 };
 
 void print_ratios(const std::map<std::string, double>& nanoseconds) {
-  std::cout << "\nRatios (ours / baseline, median real time):\n" << std::fixed;
+  bool first = true;
   for (const Comparison& comparison : comparisons()) {
     const auto ours = nanoseconds.find(comparison.ours);
     const auto baseline = nanoseconds.find(comparison.baseline);
     if (ours == nanoseconds.end() || baseline == nanoseconds.end()) {
       continue;  // filtered out of this run
+    }
+    if (first) {
+      std::cout << "\nRatios (ours / baseline, median CPU time):\n" << std::fixed;
+      first = false;
     }
     const double ratio = ours->second / baseline->second;
     std::cout << "  " << std::left << std::setw(44) << comparison.label << std::right << std::setprecision(1)
@@ -75,13 +86,27 @@ void print_ratios(const std::map<std::string, double>& nanoseconds) {
 
 void add_comparison(Comparison comparison) { comparisons().push_back(std::move(comparison)); }
 
+void fix_iterations(benchmark::internal::Benchmark* benchmark) { benchmarks().push_back(benchmark); }
+
 }  // namespace media::common::bench
 
 int main(int argc, char** argv) {
+  std::vector<char*> args(argv, argv + argc);
+  // --fixed_iterations=N: one run of N iterations each, for instruction counts.
+  constexpr std::string_view kFixed = "--fixed_iterations=";
+  const auto fixed = std::find_if(args.begin() + 1, args.end(),
+                                  [&](const char* arg) { return std::string_view(arg).starts_with(kFixed); });
+  const bool has_fixed = fixed != args.end();
+  if (has_fixed) {
+    const auto iterations = std::stoll(std::string(std::string_view(*fixed).substr(kFixed.size())));
+    for (benchmark::internal::Benchmark* benchmark : media::common::bench::benchmarks()) {
+      benchmark->Iterations(iterations)->Repetitions(1);
+    }
+    args.erase(fixed);
+  }
   // Unless told otherwise: ten repetitions in random order, so that the pairs
   // share the machine's slow and fast moments, reported as aggregates.
-  std::vector<char*> args(argv, argv + argc);
-  const bool chose = std::any_of(args.begin() + 1, args.end(), [](const char* arg) {
+  const bool chose = has_fixed || std::any_of(args.begin() + 1, args.end(), [](const char* arg) {
     return std::string_view(arg).starts_with("--benchmark_repetitions");
   });
   std::string repetitions = "--benchmark_repetitions=10";

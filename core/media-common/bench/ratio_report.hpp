@@ -1,10 +1,12 @@
 #pragma once
 
+#include <benchmark/benchmark.h>
+
 #include <string>
 
 namespace media::common::bench {
 
-// A pair of benchmarks whose mean real times are compared after the run:
+// A pair of benchmarks whose median CPU times are compared after the run:
 // "label: ours X ns, baseline Y ns, ratio X/Y (target <= T)".
 struct Comparison {
   std::string label;
@@ -15,5 +17,20 @@ struct Comparison {
 
 // Registers a comparison; call it where the two benchmarks are registered.
 void add_comparison(Comparison comparison);
+
+// Registers a benchmark like benchmark::RegisterBenchmark. In a run with
+// --fixed_iterations=N it runs exactly N iterations once, so that an
+// instruction count (scripts/bench-instructions) divides into a per-iteration
+// figure.
+template <class Body>
+void add_benchmark(const std::string& name, Body&& body);
+
+// The hook behind add_benchmark.
+void fix_iterations(benchmark::internal::Benchmark* benchmark);
+
+template <class Body>
+void add_benchmark(const std::string& name, Body&& body) {
+  fix_iterations(benchmark::RegisterBenchmark(name.c_str(), std::forward<Body>(body)));
+}
 
 }  // namespace media::common::bench

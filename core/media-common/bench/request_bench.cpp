@@ -1,6 +1,5 @@
 // Request encode and decode: ours against libprotobuf's generated code and,
 // for decoding, against protozero reading into the same plain struct.
-#include <benchmark/benchmark.h>
 #include <protozero/pbf_reader.hpp>
 
 #include <cstdint>
@@ -8,9 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "codec_bench.hpp"
 #include "media_common/request.hpp"
 #include "media_common_reference.pb.h"
-#include "ratio_report.hpp"
 
 namespace media::common::bench {
 namespace {
@@ -34,14 +33,6 @@ std::vector<Sample> samples() {
   return {{"probe", Request{uuid, Transformation{}}}, {"full_transformation", Request{uuid, full}}};
 }
 
-reference::Request to_reference(const Request& request) {
-  std::vector<std::uint8_t> bytes;
-  request.encode(bytes);
-  reference::Request out;
-  out.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
-  return out;
-}
-
 // A hand-written protozero decoder into our struct, as a lean baseline. Like
 // protozero itself, it does not check that texts are UTF-8.
 Request decode_with_protozero(std::span<const std::uint8_t> bytes) {
@@ -55,11 +46,14 @@ Request decode_with_protozero(std::span<const std::uint8_t> bytes) {
         break;
       }
       case 2: {
-        Transformation& t = request.transformation ? *request.transformation : request.transformation.emplace();
+        Transformation& t = present(request.transformation);
         protozero::pbf_reader body = reader.get_message();
         while (body.next()) {
           switch (body.tag()) {
             case 1:
+              if (t.effects.capacity() == 0) {
+                t.effects.reserve(wire::first_reserve<Effect>(body.length()));
+              }
               body.skip();
               t.effects.emplace_back();
               break;
@@ -99,74 +93,8 @@ Request decode_with_protozero(std::span<const std::uint8_t> bytes) {
 
 const bool kRegistered = [] {
   for (const Sample& sample : samples()) {
-    std::vector<std::uint8_t> bytes;
-    sample.request.encode(bytes);
-    const reference::Request reference = to_reference(sample.request);
-    const std::string prefix = "Request/";
-    const std::string suffix = "/" + sample.name;
-
-    benchmark::RegisterBenchmark((prefix + "decode/ours" + suffix).c_str(), [bytes](benchmark::State& state) {
-      for (auto _ : state) {
-        auto request = Request::decode(bytes);
-        benchmark::DoNotOptimize(request);
-      }
-    });
-    benchmark::RegisterBenchmark((prefix + "decode/libprotobuf" + suffix).c_str(), [bytes](benchmark::State& state) {
-      for (auto _ : state) {
-        reference::Request request;
-        const bool parsed = request.ParseFromArray(bytes.data(), static_cast<int>(bytes.size()));
-        benchmark::DoNotOptimize(parsed);
-        benchmark::DoNotOptimize(request);
-      }
-    });
-    benchmark::RegisterBenchmark((prefix + "decode/protozero" + suffix).c_str(), [bytes](benchmark::State& state) {
-      for (auto _ : state) {
-        auto request = decode_with_protozero(bytes);
-        benchmark::DoNotOptimize(request);
-      }
-    });
-    benchmark::RegisterBenchmark((prefix + "encode/ours" + suffix).c_str(),
-                                 [request = sample.request](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     std::vector<std::uint8_t> out;
-                                     request.encode(out);
-                                     benchmark::DoNotOptimize(out.data());
-                                   }
-                                 });
-    benchmark::RegisterBenchmark((prefix + "encode/libprotobuf" + suffix).c_str(),
-                                 [reference](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     std::string out;
-                                     const bool written = reference.SerializeToString(&out);
-                                     benchmark::DoNotOptimize(written);
-                                     benchmark::DoNotOptimize(out.data());
-                                   }
-                                 });
-
-    // What the contenders pay for their buffers alone, the floor under the
-    // ratios: the encoding's buffer, and the url text that a decode copies.
-    benchmark::RegisterBenchmark((prefix + "encode/allocation_floor" + suffix).c_str(),
-                                 [len = bytes.size()](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     std::vector<std::uint8_t> out;
-                                     out.reserve(len);
-                                     benchmark::DoNotOptimize(out.data());
-                                   }
-                                 });
-    benchmark::RegisterBenchmark((prefix + "decode/allocation_floor" + suffix).c_str(),
-                                 [url = sample.request.url](benchmark::State& state) {
-                                   for (auto _ : state) {
-                                     std::string text(url);
-                                     benchmark::DoNotOptimize(text.data());
-                                   }
-                                 });
-
-    add_comparison({"Request decode vs libprotobuf, " + sample.name, prefix + "decode/ours" + suffix,
-                    prefix + "decode/libprotobuf" + suffix, 0.25});
-    add_comparison({"Request decode vs protozero, " + sample.name, prefix + "decode/ours" + suffix,
-                    prefix + "decode/protozero" + suffix, 1.2});
-    add_comparison({"Request encode vs libprotobuf, " + sample.name, prefix + "encode/ours" + suffix,
-                    prefix + "encode/libprotobuf" + suffix, 0.3});
+    register_codec_benchmarks<Request, reference::Request>("Request", sample.name, sample.request,
+                                                           decode_with_protozero);
   }
   return true;
 }();

@@ -97,10 +97,10 @@ void read_media_reference_info(protozero::pbf_reader reader, MediaReferenceInfo&
   while (reader.next()) {
     switch (reader.tag()) {
       case 1:
-        read_media_info(reader.get_message(), info.media_info ? *info.media_info : info.media_info.emplace());
+        read_media_info(reader.get_message(), present(info.media_info));
         break;
       case 2: {
-        ThumbnailInfo& thumbnail = info.thumbnail_info ? *info.thumbnail_info : info.thumbnail_info.emplace();
+        ThumbnailInfo& thumbnail = present(info.thumbnail_info);
         protozero::pbf_reader body = reader.get_message();
         while (body.next()) {
           body.tag() == 1 ? assign(thumbnail.url, body) : body.skip();
@@ -121,7 +121,7 @@ Member& member(std::optional<Oneof>& oneof) {
       return *held;
     }
   }
-  return std::get<Member>(oneof.emplace(Member{}));
+  return std::get<Member>(oneof.emplace(std::in_place_type<Member>, wire::Fresh<Member>{}));
 }
 
 void read_media_reference(protozero::pbf_reader reader, MediaReference& reference) {
@@ -167,7 +167,7 @@ ResponseEnvelope decode_with_protozero(std::span<const std::uint8_t> bytes) {
           switch (body.tag()) {
             case 1:
               read_media_reference(body.get_message(),
-                                   response.metadata ? *response.metadata : response.metadata.emplace());
+                                   present(response.metadata));
               break;
             case 2: {
               const auto view = body.get_view();

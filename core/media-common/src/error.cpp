@@ -5,6 +5,7 @@
 
 #include "media_common/debug_form.hpp"
 #include "media_common/wire/fields.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr std::string_view kName = "Error";
 
 }  // namespace
+
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Error&);
 
 MergeResult Error::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                std::uint32_t budget) {
@@ -23,7 +26,7 @@ MergeResult Error::merge_field(std::uint32_t number, wire::WireType wire_type, w
 
 std::size_t Error::encoded_len() const { return wire::text_field_len(1, message); }
 
-void Error::encode_fields(std::vector<std::uint8_t>& out) const { wire::encode_text_field(out, 1, message); }
+std::uint8_t* Error::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, message); }
 
 std::ostream& operator<<(std::ostream& out, const Error& error) {
   return debug::MessageForm(out, kName).field("message", debug::text(error.message)).finish();

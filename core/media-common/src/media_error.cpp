@@ -5,6 +5,7 @@
 
 #include "media_common/debug_form.hpp"
 #include "media_common/wire/fields.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 namespace {
@@ -13,6 +14,8 @@ namespace {
 constexpr std::string_view kName = "Error";
 
 }  // namespace
+
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaError&);
 
 MergeResult MediaError::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                     std::uint32_t budget) {
@@ -24,7 +27,9 @@ MergeResult MediaError::merge_field(std::uint32_t number, wire::WireType wire_ty
 
 std::size_t MediaError::encoded_len() const { return wire::enum_field_len(1, error_code); }
 
-void MediaError::encode_fields(std::vector<std::uint8_t>& out) const { wire::encode_enum_field(out, 1, error_code); }
+std::uint8_t* MediaError::encode_fields(std::uint8_t* end) const {
+  return wire::write_enum_field(end, 1, error_code);
+}
 
 std::ostream& operator<<(std::ostream& out, const MediaError& media_error) {
   return debug::MessageForm(out, kName).field("error_code", media_error.error_code).finish();

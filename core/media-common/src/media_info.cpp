@@ -5,6 +5,7 @@
 
 #include "media_common/debug_form.hpp"
 #include "media_common/wire/fields.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr std::string_view kName = "MediaInfo";
 
 }  // namespace
+
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaInfo&);
 
 MergeResult MediaInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                    std::uint32_t budget) {
@@ -53,19 +56,19 @@ std::size_t MediaInfo::encoded_len() const {
          wire::enum_field_len(11, content_type) + wire::bool_field_len(12, has_alpha_channel);
 }
 
-void MediaInfo::encode_fields(std::vector<std::uint8_t>& out) const {
-  wire::encode_text_field(out, 1, url);
-  wire::encode_uint32_field(out, 2, width);
-  wire::encode_uint32_field(out, 3, height);
-  wire::encode_float_field(out, 4, fps);
-  wire::encode_float_field(out, 5, duration);
-  wire::encode_uint32_field(out, 6, num_audio_channels);
-  wire::encode_text_field(out, 7, codec);
-  wire::encode_text_field(out, 8, artist);
-  wire::encode_text_field(out, 9, title);
-  wire::encode_float_field(out, 10, rotation);
-  wire::encode_enum_field(out, 11, content_type);
-  wire::encode_bool_field(out, 12, has_alpha_channel);
+std::uint8_t* MediaInfo::encode_fields(std::uint8_t* end) const {
+  end = wire::write_bool_field(end, 12, has_alpha_channel);
+  end = wire::write_enum_field(end, 11, content_type);
+  end = wire::write_float_field(end, 10, rotation);
+  end = wire::write_text_field(end, 9, title);
+  end = wire::write_text_field(end, 8, artist);
+  end = wire::write_text_field(end, 7, codec);
+  end = wire::write_uint32_field(end, 6, num_audio_channels);
+  end = wire::write_float_field(end, 5, duration);
+  end = wire::write_float_field(end, 4, fps);
+  end = wire::write_uint32_field(end, 3, height);
+  end = wire::write_uint32_field(end, 2, width);
+  return wire::write_text_field(end, 1, url);
 }
 
 bool operator==(const MediaInfo& a, const MediaInfo& b) {

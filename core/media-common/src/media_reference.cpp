@@ -19,6 +19,8 @@ constexpr std::array<std::string_view, 3> kStateNames = {"Success", "Error", "Pr
 
 }  // namespace
 
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReference&);
+
 MergeResult MediaReference::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget) {
   switch (number) {
@@ -39,9 +41,9 @@ std::size_t MediaReference::encoded_len() const {
   return wire::text_field_len(1, uuid) + wire::oneof_field_len(state, kStateNumbers);
 }
 
-void MediaReference::encode_fields(std::vector<std::uint8_t>& out) const {
-  wire::encode_text_field(out, 1, uuid);
-  wire::encode_oneof_field(out, state, kStateNumbers);
+std::uint8_t* MediaReference::encode_fields(std::uint8_t* end) const {
+  end = wire::write_oneof_field(end, state, kStateNumbers);
+  return wire::write_text_field(end, 1, uuid);
 }
 
 std::ostream& operator<<(std::ostream& out, const MediaReference::State& state) {

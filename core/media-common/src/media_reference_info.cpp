@@ -13,6 +13,8 @@ constexpr std::string_view kName = "MediaReferenceInfo";
 
 }  // namespace
 
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&);
+
 MergeResult MediaReferenceInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                             std::uint32_t budget) {
   switch (number) {
@@ -29,9 +31,9 @@ std::size_t MediaReferenceInfo::encoded_len() const {
   return wire::optional_message_field_len(1, media_info) + wire::optional_message_field_len(2, thumbnail_info);
 }
 
-void MediaReferenceInfo::encode_fields(std::vector<std::uint8_t>& out) const {
-  wire::encode_optional_message_field(out, 1, media_info);
-  wire::encode_optional_message_field(out, 2, thumbnail_info);
+std::uint8_t* MediaReferenceInfo::encode_fields(std::uint8_t* end) const {
+  end = wire::write_optional_message_field(end, 2, thumbnail_info);
+  return wire::write_optional_message_field(end, 1, media_info);
 }
 
 std::ostream& operator<<(std::ostream& out, const MediaReferenceInfo& info) {

@@ -43,11 +43,12 @@ TEST(MediaReferenceInfo, EncodesPresentFieldsAlsoWhenEmpty) {
 TEST(ThumbnailInfo, WritesTheSameBytesAsTheEnvelopesError) {
   for (const char* text : {"", "abc", "\xc3\xa9"}) {
     SCOPED_TRACE(text);
-    std::vector<std::uint8_t> thumbnail;
-    std::vector<std::uint8_t> error;
-    wire::encode_message_field(thumbnail, 2, ThumbnailInfo{text});
-    wire::encode_message_field(error, 2, Error{text});
-    EXPECT_EQ(thumbnail, error);
+    const ThumbnailInfo thumbnail{text};
+    const Error error{text};
+    const std::size_t len = wire::message_field_len(2, thumbnail);
+    EXPECT_EQ(wire::message_field_len(2, error), len);
+    EXPECT_EQ(testing::written(len, [&](std::uint8_t* end) { return wire::write_message_field(end, 2, thumbnail); }),
+              testing::written(len, [&](std::uint8_t* end) { return wire::write_message_field(end, 2, error); }));
   }
 }
 

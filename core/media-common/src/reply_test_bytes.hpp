@@ -92,10 +92,10 @@ inline std::optional<ResponseEnvelope> reencoded(const ResponseEnvelope& envelop
 // Expects the body of `message` to be `hex`, and encoded_len to count it.
 template <class M>
 void expect_body(const M& message, const std::string& hex) {
-  std::vector<std::uint8_t> out;
-  message.encode_fields(out);
+  const std::size_t len = message.encoded_len();
+  const auto out = written(len, [&](std::uint8_t* end) { return message.encode_fields(end); });
   EXPECT_EQ(to_hex(out), hex);
-  EXPECT_EQ(message.encoded_len(), out.size());
+  EXPECT_EQ(len, out.size());
 }
 
 // Expects `hex`, a whole reply body, to fail with `error`.

@@ -39,9 +39,9 @@ std::size_t Request::encoded_len() const {
   return wire::text_field_len(1, url) + wire::optional_message_field_len(2, transformation);
 }
 
-void Request::encode_fields(std::vector<std::uint8_t>& out) const {
-  wire::encode_text_field(out, 1, url);
-  wire::encode_optional_message_field(out, 2, transformation);
+std::uint8_t* Request::encode_fields(std::uint8_t* end) const {
+  end = wire::write_optional_message_field(end, 2, transformation);
+  return wire::write_text_field(end, 1, url);
 }
 
 std::ostream& operator<<(std::ostream& out, const Request& request) {

@@ -18,11 +18,11 @@ constexpr std::array<std::string_view, 2> kResultNames = {"Response", "Error"};
 
 }  // namespace
 
-std::expected<ResponseEnvelope, DecodeError> ResponseEnvelope::decode(std::span<const std::uint8_t> bytes) {
+[[gnu::flatten]] std::expected<ResponseEnvelope, DecodeError> ResponseEnvelope::decode(std::span<const std::uint8_t> bytes) {
   return wire::decode_message<ResponseEnvelope>(bytes);
 }
 
-void ResponseEnvelope::encode(std::vector<std::uint8_t>& out) const { wire::encode_message(*this, out); }
+[[gnu::flatten]] void ResponseEnvelope::encode(std::vector<std::uint8_t>& out) const { wire::encode_message(*this, out); }
 
 MergeResult ResponseEnvelope::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                           std::uint32_t budget) {
@@ -38,8 +38,8 @@ MergeResult ResponseEnvelope::merge_field(std::uint32_t number, wire::WireType w
 
 std::size_t ResponseEnvelope::encoded_len() const { return wire::oneof_field_len(result, kResultNumbers); }
 
-void ResponseEnvelope::encode_fields(std::vector<std::uint8_t>& out) const {
-  wire::encode_oneof_field(out, result, kResultNumbers);
+std::uint8_t* ResponseEnvelope::encode_fields(std::uint8_t* end) const {
+  return wire::write_oneof_field(end, result, kResultNumbers);
 }
 
 std::ostream& operator<<(std::ostream& out, const ResponseEnvelope::Result& result) {

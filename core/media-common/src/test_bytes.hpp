@@ -42,6 +42,17 @@ inline std::string to_hex(const std::vector<std::uint8_t>& bytes) {
   return hex;
 }
 
+// What `write(end)`, a writer that fills a buffer from its end, writes into
+// a buffer of exactly `room` bytes, the room it announces (a sanitized build
+// catches any byte written before it).
+template <class Write>
+std::vector<std::uint8_t> written(std::size_t room, Write write) {
+  std::vector<std::uint8_t> buffer(room);
+  const std::uint8_t* const start = write(buffer.data() + room);
+  buffer.erase(buffer.begin(), buffer.begin() + (start - buffer.data()));
+  return buffer;
+}
+
 using Pairs = std::vector<std::pair<std::string, std::string>>;
 
 // A decode error built from its parts, to compare with what a decoder returns.

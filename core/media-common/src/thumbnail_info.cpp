@@ -5,6 +5,7 @@
 
 #include "media_common/debug_form.hpp"
 #include "media_common/wire/fields.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 namespace {
@@ -12,6 +13,8 @@ namespace {
 constexpr std::string_view kName = "ThumbnailInfo";
 
 }  // namespace
+
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, ThumbnailInfo&);
 
 MergeResult ThumbnailInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                        std::uint32_t budget) {
@@ -23,7 +26,7 @@ MergeResult ThumbnailInfo::merge_field(std::uint32_t number, wire::WireType wire
 
 std::size_t ThumbnailInfo::encoded_len() const { return wire::text_field_len(1, url); }
 
-void ThumbnailInfo::encode_fields(std::vector<std::uint8_t>& out) const { wire::encode_text_field(out, 1, url); }
+std::uint8_t* ThumbnailInfo::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, url); }
 
 std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info) {
   return debug::MessageForm(out, kName).field("url", debug::text(thumbnail_info.url)).finish();

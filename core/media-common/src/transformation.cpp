@@ -36,9 +36,22 @@ void for_each_float(Visit&& visit) {
   }(std::make_index_sequence<std::size(kFloatNames)>{});
 }
 
+// The same from the last float to the first, for the writer.
+template <class Visit>
+void for_each_float_backwards(Visit&& visit) {
+  constexpr std::size_t kLast = std::size(kFloatNames) - 1;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (visit(static_cast<std::uint32_t>(kFirstFloatNumber + kLast - I), kFloatNames[kLast - I],
+           std::get<kLast - I>(kFloatMembers)),
+     ...);
+  }(std::make_index_sequence<std::size(kFloatNames)>{});
+}
+
 constexpr std::uint32_t kFlipModeNumber = 8;
 
 }  // namespace
+
+template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Transformation&);
 
 MergeResult Transformation::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget) {
@@ -63,18 +76,12 @@ std::size_t Transformation::encoded_len() const {
   return len + wire::int32_field_len(kFlipModeNumber, flip_mode);
 }
 
-void Transformation::encode_fields(std::vector<std::uint8_t>& out) const {
-  wire::encode_repeated_message_field(out, 1, effects);
-  // The seven scalars are staged and appended at once.
-  std::uint8_t scalars[std::size(kFloatNames) * wire::kMaxFloatFieldLen + wire::kMaxInt32FieldLen];
-  std::uint8_t* at = scalars;
-  for_each_float([&](std::uint32_t number, std::string_view, auto member) {
-    at = wire::write_float_field(at, number, this->*member);
+std::uint8_t* Transformation::encode_fields(std::uint8_t* end) const {
+  end = wire::write_int32_field(end, kFlipModeNumber, flip_mode);
+  for_each_float_backwards([&](std::uint32_t number, std::string_view, auto member) {
+    end = wire::write_float_field(end, number, this->*member);
   });
-  at = wire::write_int32_field(at, kFlipModeNumber, flip_mode);
-  if (at != scalars) {
-    out.insert(out.end(), &scalars[0], at);
-  }
+  return wire::write_repeated_message_field(end, 1, effects);
 }
 
 bool operator==(const Transformation& a, const Transformation& b) {

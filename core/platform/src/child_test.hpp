@@ -15,6 +15,7 @@
 
 #include "platform/block_on.hpp"
 #include "platform/process.hpp"
+#include "platform_testing/runtime_test.hpp"
 
 #if defined(_WIN32)
 #include <windows.h>
@@ -36,14 +37,8 @@ inline void set_helper_mode(const char* mode) {
 }
 #endif
 
-class ChildTest : public ::testing::Test {
+class ChildTest : public testing::RuntimeTest {
  protected:
-  void SetUp() override {
-    auto created = Runtime::create();
-    ASSERT_TRUE(created);
-    runtime_ = std::move(*created);
-  }
-
   // Starts `program` with the helper's mode set to `mode`.
   std::expected<Child, IoError> spawn(const std::string& mode,
                                       const std::filesystem::path& program = PLATFORM_TEST_CHILD_PATH) {
@@ -74,8 +69,6 @@ class ChildTest : public ::testing::Test {
       text.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*count));
     }
   }
-
-  std::unique_ptr<Runtime> runtime_;
 };
 
 }  // namespace platform::child_test

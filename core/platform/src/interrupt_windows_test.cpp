@@ -2,10 +2,14 @@
 
 #include <windows.h>
 
+#include <asio/co_spawn.hpp>
+#include <asio/io_context.hpp>
+
 #include <gtest/gtest.h>
 
 #include <optional>
 
+#include "platform/task_set.hpp"
 #include "platform_testing/console_process.hpp"
 #include "platform_testing/temp_dir.hpp"
 #include "platform_testing/wine.hpp"

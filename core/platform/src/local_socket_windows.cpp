@@ -9,7 +9,9 @@
 #include <asio/use_awaitable.hpp>
 #include <asio/windows/overlapped_ptr.hpp>
 
+#include <algorithm>
 #include <deque>
+#include <memory>
 #include <functional>
 #include <ostream>
 #include <system_error>
@@ -51,14 +53,31 @@ class PipeListenerState {
       : executor_(std::move(executor)), name_(std::move(name)), instance_(std::move(instance)) {}
 
   // The accept lock: one accept at a time, the others in the order in which
-  // they asked. Everything here runs on the io_context's one thread.
-  asio::awaitable<void> lock() {
+  // they asked. False when the wait for it was cancelled. Everything here
+  // runs on the io_context's one thread.
+  asio::awaitable<bool> lock() {
     if (!locked_) {
       locked_ = true;
-      co_return;
+      co_return true;
     }
-    co_await asio::async_initiate<const asio::use_awaitable_t<>&, void()>(
-        [this](auto handler) { waiting_.emplace_back([handler = std::move(handler)]() mutable { handler(); }); },
+    co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(bool)>(
+        [this](auto handler) {
+          auto slot = asio::get_associated_cancellation_slot(handler);
+          auto waiter = std::make_shared<Waiter>(
+              [handler = std::move(handler)](bool granted) mutable { std::move(handler)(granted); });
+          waiting_.push_back(waiter);
+          if (slot.is_connected()) {
+            // A waiter that is let go ends its coroutine, which would
+            // otherwise keep the io_context's work, and this state, forever.
+            slot.assign([this, weak = std::weak_ptr<Waiter>(waiter)](asio::cancellation_type) {
+              const auto cancelled = weak.lock();
+              const auto found = std::find(waiting_.begin(), waiting_.end(), cancelled);
+              if (!cancelled || found == waiting_.end()) return;
+              waiting_.erase(found);
+              asio::post(executor_, [cancelled] { (*cancelled)(false); });
+            });
+          }
+        },
         asio::use_awaitable);
   }
 
@@ -68,8 +87,9 @@ class PipeListenerState {
       return;
     }
     // The lock passes to the next waiter as it is.
-    asio::post(executor_, std::move(waiting_.front()));
+    auto next = std::move(waiting_.front());
     waiting_.pop_front();
+    asio::post(executor_, [next] { (*next)(true); });
   }
 
   // Waits until a client has connected to the current instance; one that
@@ -111,8 +131,9 @@ class PipeListenerState {
   asio::any_io_executor executor_;
   std::wstring name_;
   AsyncPipe instance_;
+  using Waiter = std::move_only_function<void(bool)>;
   bool locked_ = false;
-  std::deque<std::move_only_function<void()>> waiting_;
+  std::deque<std::shared_ptr<Waiter>> waiting_;
 };
 
 }  // namespace detail
@@ -141,7 +162,7 @@ std::expected<LocalListener, IoError> LocalListener::bind(const asio::any_io_exe
 asio::awaitable<std::expected<LocalStream, IoError>> LocalListener::accept() {
   // The state outlives this listener object while an accept runs.
   const std::shared_ptr<detail::PipeListenerState> state = socket_;
-  co_await state->lock();
+  if (!co_await state->lock()) throw std::system_error(asio::error::operation_aborted);
   struct Unlock {
     detail::PipeListenerState& state;
     ~Unlock() { state.unlock(); }

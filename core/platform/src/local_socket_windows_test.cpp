@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "local_socket_test.hpp"
+#include "platform/task_set.hpp"
 #include "platform_testing/wine.hpp"
 
 namespace platform {
@@ -106,6 +107,20 @@ TEST(LocalListener, CancelledAcceptThrowsAndTheListenerGoesOn) {
   }
   PipeEnd client = connect_client(text);
   EXPECT_TRUE(accept_one(io, listener));
+}
+
+// A pending overlapped operation keeps an io_context from ending: dropped
+// accepts, the one that waits for a client and the ones that wait for it,
+// must let go.
+TEST(LocalListener, DroppedAcceptsLetTheIoContextEnd) {
+  {
+    asio::io_context io;
+    LocalListener listener = bind_or_fail(io, test_name("dropped"));
+    TaskSet<Accepted> tasks(io.get_executor());
+    for (int i = 0; i < 3; ++i) tasks.spawn(listener.accept());
+    io.poll();
+  }
+  SUCCEED() << "the io_context has ended";
 }
 
 TEST(LocalListener, ReleasedStreamClosesTheClientUnreadAndReleasedListenerFreesTheName) {

@@ -3,6 +3,7 @@
 #include <windows.h>
 
 #include <asio/redirect_error.hpp>
+#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
 #include <memory>
@@ -12,6 +13,7 @@
 
 #include "anonymous_pipe_windows.hpp"
 #include "asio_error.hpp"
+#include "interrupt_delivery.hpp"
 #include "program_file_windows.hpp"
 
 namespace platform {
@@ -122,6 +124,11 @@ asio::awaitable<std::expected<std::uint32_t, IoError>> Child::wait() {
     DWORD code = 0;
     if (!::GetExitCodeProcess(pidfd_.native_handle(), &code)) co_return std::unexpected(IoError::last_os_error());
     status_ = code;
+    // A Ctrl-C that our handler has taken is reported before this exit. The
+    // console delivers it to us and to the child on threads of their own, so
+    // unlike a POSIX group signal it may also reach us only after the child
+    // has ended of it.
+    detail::complete_delivered_interrupt(co_await asio::this_coro::executor);
   }
   co_return *status_;
 }

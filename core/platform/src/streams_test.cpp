@@ -6,6 +6,7 @@
 
 #include "platform_testing/pipe.hpp"
 #include "platform_testing/run.hpp"
+#include "platform_testing/runtime_test.hpp"
 
 namespace platform {
 namespace {
@@ -13,16 +14,7 @@ namespace {
 using testing::run_to_end;
 using Count = std::expected<std::size_t, IoError>;
 
-class PipeStreamTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto created = Runtime::create();
-    ASSERT_TRUE(created);
-    runtime_ = std::move(*created);
-  }
-
-  std::unique_ptr<Runtime> runtime_;
-};
+class PipeStreamTest : public testing::RuntimeTest {};
 
 TEST_F(PipeStreamTest, MovesBytesAndReadsTheClosedWriterAsTheEnd) {
   auto pipe = testing::make_pipe();

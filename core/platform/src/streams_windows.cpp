@@ -91,6 +91,23 @@ asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::write_some(std:
   co_return count;
 }
 
+asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
+  const std::size_t size = std::min(buffer.size(), kMaxTransfer);
+  auto chunk = transfer_buffer(size);
+  auto job = [handle = handle_, chunk, size] { return detail::read_once(handle, chunk->data(), size); };
+  auto count = co_await runtime_->run_blocking(std::move(job));
+  if (count) std::copy_n(chunk->begin(), *count, buffer.begin());
+  co_return count;
+}
+
+asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::span<const std::uint8_t> bytes) {
+  const std::size_t size = std::min(bytes.size(), kMaxTransfer);
+  auto chunk = transfer_buffer(size);
+  std::copy_n(bytes.begin(), size, chunk->begin());
+  auto job = [handle = handle_, chunk, size] { return detail::write_all(handle, chunk->data(), size); };
+  co_return co_await runtime_->run_blocking(std::move(job));
+}
+
 StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, ::GetStdHandle(STD_INPUT_HANDLE)); }
 
 StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, ::GetStdHandle(STD_OUTPUT_HANDLE)); }

@@ -71,13 +71,18 @@ class RunnerTest : public ::testing::Test {
     return std::move(*runner);
   }
 
-  platform::Child spawn_fake(const std::string& plan) {
-    ::SetEnvironmentVariableA("FAKE_QUORVIN_PLAN", plan.c_str());
-    auto child = platform::Child::spawn(*runtime_, FAKE_QUORVIN_PATH);
-    ::SetEnvironmentVariableA("FAKE_QUORVIN_PLAN", nullptr);
-    if (!child) throw std::runtime_error("cannot start the fake generator");
+  platform::Child spawn(const fs::path& program) {
+    auto child = platform::Child::spawn(*runtime_, program);
+    if (!child) throw std::runtime_error("cannot start " + program.string() + ": " + debug(child.error()));
     spawned_.push_back(child->pid());
     return std::move(*child);
+  }
+
+  platform::Child spawn_fake(const std::string& plan) {
+    ::SetEnvironmentVariableA("FAKE_QUORVIN_PLAN", plan.c_str());
+    auto child = spawn(FAKE_QUORVIN_PATH);
+    ::SetEnvironmentVariableA("FAKE_QUORVIN_PLAN", nullptr);
+    return child;
   }
 
   template <typename T>
@@ -175,6 +180,30 @@ TEST_F(RunnerTest, GeneratorExitCodeDecidesTheRestart) {
     auto next = run(runner.tasks.join_next());
     EXPECT_EQ(next ? (*next ? event_name(**next) : "join error") : "none", row.next);
   }
+}
+
+// The request exchange over the pipes of the real generator of this build.
+TEST_F(RunnerTest, ProbeGetsTheGeneratorsFixedReplyAndAGoneGeneratorIsABrokenPipe) {
+  Runner runner = make_runner("./target/none/quorvin");
+  platform::Child child = spawn(QUORVIN_PATH);
+  runner.transport.emplace(*child.take_stdin(), *child.take_stdout());
+  const TessalHandler handler;
+  for (int i = 0; i < 2; ++i) {
+    SCOPED_TRACE(i);
+    CapturedErrors errors;
+    run(handler.on_probe_request(runner));
+    EXPECT_EQ(errors.text(),
+              "Received response: ResponseEnvelope { result: Some(Response(Response { metadata: "
+              "Some(MediaReference { uuid: \"\", state: None }), snapshot: [] })) }\n");
+  }
+  // Once the generator has gone, a request finds no reader.
+  const platform::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, child.pid()));
+  ASSERT_TRUE(process);
+  ASSERT_TRUE(::TerminateProcess(process.get(), 1));
+  ASSERT_EQ(::WaitForSingleObject(process.get(), 60'000), WAIT_OBJECT_0);
+  CapturedErrors errors;
+  run(handler.on_probe_request(runner));
+  EXPECT_EQ(errors.text(), "Error sending request. Err=IO(" + debug(platform::IoError::from_os(ERROR_NO_DATA)) + ")\n");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "media_common/decode_error.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -19,13 +20,16 @@ struct Error {
   // error gets the pair ("Error", "message"). Other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends `message` unless empty.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes `message` before `end` unless empty; returns its start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const Error&, const Error&) = default;
 };
+
+// Its body is read in error.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Error&);
 
 // Debug form: `Error { message: "..." }`.
 std::ostream& operator<<(std::ostream& out, const Error& error);

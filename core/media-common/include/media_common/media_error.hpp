@@ -8,6 +8,7 @@
 #include "media_common/decode_error.hpp"
 #include "media_common/error_code.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -20,13 +21,17 @@ struct MediaError {
   // "error_code"), other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends the fields of the body; nothing for CorruptMedia.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes the fields of the body before `end`, nothing for CorruptMedia;
+  // returns its start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const MediaError&, const MediaError&) = default;
 };
+
+// Its body is read in media_error.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaError&);
 
 // Debug form: `Error { error_code: InternalError }`.
 std::ostream& operator<<(std::ostream& out, const MediaError& media_error);

@@ -9,6 +9,7 @@
 #include "media_common/content_type.hpp"
 #include "media_common/decode_error.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -33,14 +34,18 @@ struct MediaInfo {
   // pair ("MediaInfo", field name), other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends the fields of the body, each left out at its default.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes the fields of the body before `end`, each left out at its default;
+  // returns its start (see wire::EncodableMessage).
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   // Floats compare by their bits.
   friend bool operator==(const MediaInfo& a, const MediaInfo& b);
 };
+
+// Its body is read in media_info.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaInfo&);
 
 // Debug form: `MediaInfo { url: "a", width: 640, ..., content_type: Video, has_alpha_channel: true }`.
 std::ostream& operator<<(std::ostream& out, const MediaInfo& media_info);

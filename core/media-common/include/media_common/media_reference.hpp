@@ -13,6 +13,7 @@
 #include "media_common/media_reference_info.hpp"
 #include "media_common/progress.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -34,13 +35,17 @@ struct MediaReference {
   // ("MediaReference", "uuid" or "state"); other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends `uuid` unless empty, then the state member, also with an empty body.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes `uuid` unless empty and the state member, also with an empty body,
+  // before `end`; returns their start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const MediaReference&, const MediaReference&) = default;
 };
+
+// Its body is read in media_reference.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReference&);
 
 // Debug form of a state member: `Success(...)`, `Error(...)` or `Progress(Progress)`.
 std::ostream& operator<<(std::ostream& out, const MediaReference::State& state);

@@ -10,6 +10,7 @@
 #include "media_common/media_info.hpp"
 #include "media_common/thumbnail_info.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -23,13 +24,17 @@ struct MediaReferenceInfo {
   // or "thumbnail_info"), other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends the present fields, also those whose own fields are all default.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes the present fields before `end`, also those whose own fields are
+  // all default; returns their start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const MediaReferenceInfo&, const MediaReferenceInfo&) = default;
 };
+
+// Its body is read in media_reference_info.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&);
 
 // Debug form: `MediaReferenceInfo { media_info: None, thumbnail_info: Some(ThumbnailInfo { url: "" }) }`.
 std::ostream& operator<<(std::ostream& out, const MediaReferenceInfo& info);

@@ -30,7 +30,7 @@ struct Request {
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
   [[nodiscard]] std::size_t encoded_len() const;
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const Request&, const Request&) = default;
 };

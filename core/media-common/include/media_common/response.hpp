@@ -9,6 +9,7 @@
 #include "media_common/decode_error.hpp"
 #include "media_common/media_reference.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -21,13 +22,17 @@ struct Response {
   // pair ("Response", "metadata" or "snapshot"); other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends `metadata` when present, then `snapshot` unless empty.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes `metadata` when present and `snapshot` unless empty before `end`;
+  // returns their start.
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const Response&, const Response&) = default;
 };
+
+// Its body is read in response.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Response&);
 
 // Debug form: `Response { metadata: Some(MediaReference { ... }), snapshot: [1, 2] }`.
 std::ostream& operator<<(std::ostream& out, const Response& response);

@@ -8,6 +8,7 @@
 
 #include "media_common/decode_error.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -19,13 +20,17 @@ struct ThumbnailInfo {
   // ("ThumbnailInfo", "url"), other numbers are skipped.
   [[nodiscard]] MergeResult merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget);
-  // The body length: what encode_fields appends.
+  // The body length: what encode_fields writes.
   [[nodiscard]] std::size_t encoded_len() const;
-  // Appends the fields of the body, each left out at its default.
-  void encode_fields(std::vector<std::uint8_t>& out) const;
+  // Writes the fields of the body before `end`, each left out at its default;
+  // returns its start (see wire::EncodableMessage).
+  std::uint8_t* encode_fields(std::uint8_t* end) const;
 
   friend bool operator==(const ThumbnailInfo&, const ThumbnailInfo&) = default;
 };
+
+// Its body is read in thumbnail_info.cpp (see wire::merge_body).
+extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, ThumbnailInfo&);
 
 // Debug form: `ThumbnailInfo { url: "..." }`.
 std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info);

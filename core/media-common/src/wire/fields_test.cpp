@@ -135,46 +135,57 @@ TEST(Utf8, RejectsMalformedSequences) {
   }
 }
 
-TEST(Fields, EncodeLeavesOutDefaultsAndLenMatches) {
+TEST(Utf8, AsciiTestSeesAHighBitAtEveryPlace) {
+  for (std::size_t size = 0; size <= 40; ++size) {
+    std::vector<std::uint8_t> text(size, 'a');
+    EXPECT_TRUE(is_ascii(text)) << size;
+    for (std::size_t at = 0; at < size; ++at) {
+      text[at] = 0x80;
+      EXPECT_FALSE(is_ascii(text)) << size << " " << at;
+      text[at] = 'a';
+    }
+  }
+}
+
+TEST(Fields, WriteLeavesOutDefaultsAndLenMatches) {
   struct Row {
     const char* name;
-    void (*encode)(std::vector<std::uint8_t>&);
+    std::uint8_t* (*write)(std::uint8_t*);
     std::size_t (*len)();
     const char* hex;
   };
   const Row rows[] = {
-      {"empty text", [](auto& out) { encode_text_field(out, 1, ""); }, [] { return text_field_len(1, ""); }, ""},
-      {"text", [](auto& out) { encode_text_field(out, 1, "abc"); }, [] { return text_field_len(1, "abc"); },
+      {"empty text", [](std::uint8_t* end) { return write_text_field(end, 1, ""); }, [] { return text_field_len(1, ""); }, ""},
+      {"text", [](std::uint8_t* end) { return write_text_field(end, 1, "abc"); }, [] { return text_field_len(1, "abc"); },
        "0a 03 61 62 63"},
-      {"bytes", [](auto& out) { encode_bytes_field(out, 2, from_hex("01 02 03")); },
+      {"bytes", [](std::uint8_t* end) { return write_bytes_field(end, 2, from_hex("01 02 03")); },
        [] { return bytes_field_len(2, from_hex("01 02 03")); }, "12 03 01 02 03"},
-      {"float 0.0", [](auto& out) { encode_float_field(out, 2, 0.0f); }, [] { return float_field_len(2, 0.0f); }, ""},
-      {"float -0.0", [](auto& out) { encode_float_field(out, 2, -0.0f); }, [] { return float_field_len(2, -0.0f); },
+      {"float 0.0", [](std::uint8_t* end) { return write_float_field(end, 2, 0.0f); }, [] { return float_field_len(2, 0.0f); }, ""},
+      {"float -0.0", [](std::uint8_t* end) { return write_float_field(end, 2, -0.0f); }, [] { return float_field_len(2, -0.0f); },
        ""},
-      {"float NaN", [](auto& out) { encode_float_field(out, 2, std::bit_cast<float>(0x7fc0'0000u)); },
+      {"float NaN", [](std::uint8_t* end) { return write_float_field(end, 2, std::bit_cast<float>(0x7fc0'0000u)); },
        [] { return float_field_len(2, std::bit_cast<float>(0x7fc0'0000u)); }, "15 00 00 c0 7f"},
-      {"float 1.0", [](auto& out) { encode_float_field(out, 2, 1.0f); }, [] { return float_field_len(2, 1.0f); },
+      {"float 1.0", [](std::uint8_t* end) { return write_float_field(end, 2, 1.0f); }, [] { return float_field_len(2, 1.0f); },
        "15 00 00 80 3f"},
-      {"int32 0", [](auto& out) { encode_int32_field(out, 8, 0); }, [] { return int32_field_len(8, 0); }, ""},
-      {"int32 -1", [](auto& out) { encode_int32_field(out, 8, -1); }, [] { return int32_field_len(8, -1); },
+      {"int32 0", [](std::uint8_t* end) { return write_int32_field(end, 8, 0); }, [] { return int32_field_len(8, 0); }, ""},
+      {"int32 -1", [](std::uint8_t* end) { return write_int32_field(end, 8, -1); }, [] { return int32_field_len(8, -1); },
        "40 ff ff ff ff ff ff ff ff ff 01"},
-      {"uint32 640", [](auto& out) { encode_uint32_field(out, 2, 640); }, [] { return uint32_field_len(2, 640); },
+      {"uint32 640", [](std::uint8_t* end) { return write_uint32_field(end, 2, 640); }, [] { return uint32_field_len(2, 640); },
        "10 80 05"},
-      {"uint32 max", [](auto& out) { encode_uint32_field(out, 2, 0xffff'ffff); },
+      {"uint32 max", [](std::uint8_t* end) { return write_uint32_field(end, 2, 0xffff'ffff); },
        [] { return uint32_field_len(2, 0xffff'ffff); }, "10 ff ff ff ff 0f"},
-      {"bool false", [](auto& out) { encode_bool_field(out, 12, false); }, [] { return bool_field_len(12, false); },
+      {"bool false", [](std::uint8_t* end) { return write_bool_field(end, 12, false); }, [] { return bool_field_len(12, false); },
        ""},
-      {"bool true", [](auto& out) { encode_bool_field(out, 12, true); }, [] { return bool_field_len(12, true); },
+      {"bool true", [](std::uint8_t* end) { return write_bool_field(end, 12, true); }, [] { return bool_field_len(12, true); },
        "60 01"},
-      {"enum unnamed", [](auto& out) { encode_enum_field(out, 11, static_cast<Kind>(4)); },
+      {"enum unnamed", [](std::uint8_t* end) { return write_enum_field(end, 11, static_cast<Kind>(4)); },
        [] { return enum_field_len(11, static_cast<Kind>(4)); }, "58 04"},
-      {"two-byte key", [](auto& out) { encode_uint32_field(out, 16, 1); }, [] { return uint32_field_len(16, 1); },
+      {"two-byte key", [](std::uint8_t* end) { return write_uint32_field(end, 16, 1); }, [] { return uint32_field_len(16, 1); },
        "80 01 01"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
-    std::vector<std::uint8_t> out;
-    row.encode(out);
+    const auto out = testing::written(row.len(), row.write);
     EXPECT_EQ(to_hex(out), row.hex);
     EXPECT_EQ(row.len(), out.size());
   }

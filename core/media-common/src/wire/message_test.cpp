@@ -34,9 +34,9 @@ struct Leaf {
     }
   }
   std::size_t encoded_len() const { return float_field_len(1, value) + int32_field_len(2, number); }
-  void encode_fields(std::vector<std::uint8_t>& out) const {
-    encode_float_field(out, 1, value);
-    encode_int32_field(out, 2, number);
+  std::uint8_t* encode_fields(std::uint8_t* end) const {
+    end = write_int32_field(end, 2, number);
+    return write_float_field(end, 1, value);
   }
   friend bool operator==(const Leaf&, const Leaf&) = default;
 };
@@ -47,6 +47,7 @@ struct Tree {
   std::optional<Leaf> leaf;
   std::vector<Empty> empties;
   std::optional<std::variant<Leaf, Empty>> choice;
+  std::vector<Leaf> leaves{};  // an initializer, so that the rows above may leave it out
 
   MergeResult merge_field(std::uint32_t field, WireType wire_type, Input& input, std::uint32_t budget) {
     switch (field) {
@@ -58,27 +59,31 @@ struct Tree {
         return in_field(merge_oneof_member<Leaf>(wire_type, input, budget, choice), "Tree", "choice");
       case 4:
         return in_field(merge_oneof_member<Empty>(wire_type, input, budget, choice), "Tree", "choice");
+      case 5:
+        return in_field(merge_repeated_message(wire_type, input, budget, leaves), "Tree", "leaves");
       default:
         return input.skip(field, wire_type, budget);
     }
   }
   std::size_t encoded_len() const {
-    std::size_t len = optional_message_field_len(1, leaf) + repeated_message_field_len(2, empties);
+    std::size_t len = optional_message_field_len(1, leaf) + repeated_message_field_len(2, empties) +
+                      repeated_message_field_len(5, leaves);
     if (choice) {
       len += std::visit([](const auto& m) { return message_field_len(1, m); }, *choice);
     }
     return len;
   }
-  void encode_fields(std::vector<std::uint8_t>& out) const {
-    encode_optional_message_field(out, 1, leaf);
-    encode_repeated_message_field(out, 2, empties);
+  std::uint8_t* encode_fields(std::uint8_t* end) const {
+    end = write_repeated_message_field(end, 5, leaves);
     if (choice) {
       if (const auto* leaf_member = std::get_if<Leaf>(&*choice)) {
-        encode_message_field(out, 3, *leaf_member);
+        end = write_message_field(end, 3, *leaf_member);
       } else {
-        encode_message_field(out, 4, std::get<Empty>(*choice));
+        end = write_message_field(end, 4, std::get<Empty>(*choice));
       }
     }
+    end = write_repeated_message_field(end, 2, empties);
+    return write_optional_message_field(end, 1, leaf);
   }
 };
 
@@ -205,7 +210,7 @@ TEST(DecodeMessage, NestingBudgetIsOneHundred) {
   EXPECT_EQ(groups.error(), DecodeError("recursion limit reached"));
 }
 
-TEST(EncodeMessage, WritesPresentEmptyMessagesAndMatchesEncodedLen) {
+TEST(EncodeMessage, WritesPresentEmptyMessagesInOrderAndMatchesEncodedLen) {
   struct Row {
     const char* name;
     Tree tree;
@@ -218,6 +223,7 @@ TEST(EncodeMessage, WritesPresentEmptyMessagesAndMatchesEncodedLen) {
       {"two empties", Tree{{}, {Empty{}, Empty{}}, {}}, "12 00 12 00"},
       {"empty member", Tree{{}, {}, Empty{}}, "22 00"},
       {"leaf member", Tree{{}, {}, Leaf{1.0f, 0}}, "1a 05 0d 00 00 80 3f"},
+      {"leaves in their order", Tree{{}, {}, {}, {Leaf{0.0f, 1}, Leaf{0.0f, 2}, Leaf{}}}, "2a 02 10 01 2a 02 10 02 2a 00"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);
@@ -226,6 +232,7 @@ TEST(EncodeMessage, WritesPresentEmptyMessagesAndMatchesEncodedLen) {
     out.erase(out.begin());
     EXPECT_EQ(to_hex(out), row.hex);
     EXPECT_EQ(row.tree.encoded_len(), out.size());
+    EXPECT_EQ(decode_message<Tree>(out).value().leaves, row.tree.leaves);
   }
 }
 

@@ -3,11 +3,9 @@
 // The proto3 codecs of the scalar field kinds, shared by every message:
 //   merge_<kind>(wire_type, input, value)   reads one occurrence; a later one replaces
 //                                           the value (bytes too: they never append);
-//   encode_<kind>_field(out, number, value) appends the field, nothing at its default;
-//   <kind>_field_len(number, value)         the bytes that encode_<kind>_field appends;
-//   write_<kind>_field(at, number, value)   for the fixed-size kinds, the same bytes written
-//                                           at `at`, returning the end: several fields can
-//                                           be staged in a local array and appended at once.
+//   write_<kind>_field(end, number, value)  writes the field just before `end`, nothing at
+//                                           its default, and returns its start (see output.hpp);
+//   <kind>_field_len(number, value)         the bytes that write_<kind>_field writes.
 // Decoding a declared field with another wire type fails with
 // "invalid wire type: <found> (expected <required>)".
 
@@ -33,19 +31,36 @@ namespace media::common::wire {
 template <class E>
 concept Int32Enum = std::is_enum_v<E> && std::same_as<std::underlying_type_t<E>, std::int32_t>;
 
-[[nodiscard]] inline MergeResult expect_wire_type(WireType found, WireType required) {
-  if (found != required) [[unlikely]] {
-    return std::unexpected(DecodeError::invalid_wire_type(found, required));
+[[nodiscard, gnu::cold]] inline MergeResult wrong_wire_type(WireType found, WireType required) {
+  return std::unexpected(DecodeError::invalid_wire_type(found, required));
+}
+
+// Reads a varint field (wire type Varint) and hands its value to set(value).
+template <class Set>
+[[nodiscard]] MergeResult merge_varint(WireType wire_type, Input& input, Set set) {
+  if (wire_type != WireType::Varint) [[unlikely]] {
+    return wrong_wire_type(wire_type, WireType::Varint);
   }
+  std::uint64_t value;
+  if (!input.next_varint(value)) [[unlikely]] {
+    return std::unexpected(DecodeError::invalid_varint());
+  }
+  set(value);
   return {};
 }
 
-// Reads a varint field's value (wire type Varint).
-[[nodiscard]] inline std::expected<std::uint64_t, DecodeError> read_varint_field(WireType wire_type, Input& input) {
-  if (auto checked = expect_wire_type(wire_type, WireType::Varint); !checked) [[unlikely]] {
-    return std::unexpected(std::move(checked).error());
+// Reads a length-delimited field and hands its bytes to set(bytes), which
+// may still fail.
+template <class Set>
+[[nodiscard]] MergeResult merge_length_delimited(WireType wire_type, Input& input, Set set) {
+  if (wire_type != WireType::LengthDelimited) [[unlikely]] {
+    return wrong_wire_type(wire_type, WireType::LengthDelimited);
   }
-  return input.read_varint();
+  std::span<const std::uint8_t> bytes;
+  if (!input.next_length_delimited(bytes)) [[unlikely]] {
+    return std::unexpected(input.length_delimited_error());
+  }
+  return set(bytes);
 }
 
 // --- text (UTF-8) and bytes ---
@@ -53,41 +68,36 @@ concept Int32Enum = std::is_enum_v<E> && std::same_as<std::underlying_type_t<E>,
 // On any failure the text is left empty; "invalid string value: data is not
 // UTF-8 encoded" when the bytes are not UTF-8.
 [[nodiscard]] inline MergeResult merge_text(WireType wire_type, Input& input, std::string& value) {
-  if (auto checked = expect_wire_type(wire_type, WireType::LengthDelimited); !checked) [[unlikely]] {
+  auto merged = merge_length_delimited(wire_type, input, [&value](std::span<const std::uint8_t> bytes) -> MergeResult {
+    if (!is_utf8(bytes)) [[unlikely]] {
+      return std::unexpected(DecodeError::invalid_utf8());
+    }
+    value.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    return {};
+  });
+  if (!merged) [[unlikely]] {
     value.clear();
-    return checked;
   }
-  auto bytes = input.read_length_delimited();
-  if (!bytes || !is_utf8(*bytes)) [[unlikely]] {
-    value.clear();
-    return std::unexpected(bytes ? DecodeError::invalid_utf8() : std::move(bytes).error());
-  }
-  value.assign(reinterpret_cast<const char*>(bytes->data()), bytes->size());
-  return {};
+  return merged;
 }
 
 [[nodiscard]] inline MergeResult merge_bytes(WireType wire_type, Input& input, std::vector<std::uint8_t>& value) {
-  if (auto checked = expect_wire_type(wire_type, WireType::LengthDelimited); !checked) [[unlikely]] {
-    return checked;
-  }
-  auto bytes = input.read_length_delimited();
-  if (!bytes) [[unlikely]] {
-    return std::unexpected(std::move(bytes).error());
-  }
-  value.assign(bytes->begin(), bytes->end());
-  return {};
+  return merge_length_delimited(wire_type, input, [&value](std::span<const std::uint8_t> bytes) -> MergeResult {
+    value.assign(bytes.begin(), bytes.end());
+    return {};
+  });
 }
 
 [[nodiscard]] inline std::size_t bytes_field_len(std::uint32_t number, std::span<const std::uint8_t> value) {
   return value.empty() ? 0 : length_delimited_field_len(number, value.size());
 }
 
-inline void encode_bytes_field(std::vector<std::uint8_t>& out, std::uint32_t number,
-                               std::span<const std::uint8_t> value) {
-  if (!value.empty()) {
-    put_key(out, number, WireType::LengthDelimited);
-    put_length_delimited(out, value);
+inline std::uint8_t* write_bytes_field(std::uint8_t* end, std::uint32_t number,
+                                       std::span<const std::uint8_t> value) {
+  if (value.empty()) {
+    return end;
   }
+  return write_key(write_length_delimited(end, value), number, WireType::LengthDelimited);
 }
 
 [[nodiscard]] inline std::span<const std::uint8_t> as_bytes(std::string_view text) {
@@ -98,21 +108,21 @@ inline void encode_bytes_field(std::vector<std::uint8_t>& out, std::uint32_t num
   return bytes_field_len(number, as_bytes(value));
 }
 
-inline void encode_text_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::string_view value) {
-  encode_bytes_field(out, number, as_bytes(value));
+inline std::uint8_t* write_text_field(std::uint8_t* end, std::uint32_t number, std::string_view value) {
+  return write_bytes_field(end, number, as_bytes(value));
 }
 
 // --- float (32-bit, bits unchanged) ---
 
 [[nodiscard]] inline MergeResult merge_float(WireType wire_type, Input& input, float& value) {
-  if (auto checked = expect_wire_type(wire_type, WireType::ThirtyTwoBit); !checked) [[unlikely]] {
-    return checked;
+  if (wire_type != WireType::ThirtyTwoBit) [[unlikely]] {
+    return wrong_wire_type(wire_type, WireType::ThirtyTwoBit);
   }
-  auto bits = input.read_fixed32();
-  if (!bits) [[unlikely]] {
-    return std::unexpected(std::move(bits).error());
+  std::uint32_t bits;
+  if (!input.next_fixed32(bits)) [[unlikely]] {
+    return std::unexpected(DecodeError::buffer_underflow());
   }
-  value = std::bit_cast<float>(*bits);
+  value = std::bit_cast<float>(bits);
   return {};
 }
 
@@ -122,66 +132,44 @@ inline void encode_text_field(std::vector<std::uint8_t>& out, std::uint32_t numb
   return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b);
 }
 
-// Left out when it compares equal to 0.0: both zeros; NaN is written.
+// Whether a float field is left out: when it compares equal to 0.0, both
+// zeros; NaN is written. Tested on the bits, which is cheaper than a float
+// comparison.
+[[nodiscard]] inline bool is_zero(float value) { return (std::bit_cast<std::uint32_t>(value) << 1) == 0; }
+
 [[nodiscard]] inline std::size_t float_field_len(std::uint32_t number, float value) {
-  return value == 0.0f ? 0 : key_len(number) + 4;
+  return is_zero(value) ? 0 : key_len(number) + 4;
 }
 
-// At most a five-byte key and four bytes.
-inline constexpr std::size_t kMaxFloatFieldLen = kMaxVarintLen / 2 + 4;
-
-inline std::uint8_t* write_float_field(std::uint8_t* at, std::uint32_t number, float value) {
-  if (value == 0.0f) {
-    return at;
+inline std::uint8_t* write_float_field(std::uint8_t* end, std::uint32_t number, float value) {
+  if (is_zero(value)) {
+    return end;
   }
-  return write_fixed32(write_key(at, number, WireType::ThirtyTwoBit), std::bit_cast<std::uint32_t>(value));
-}
-
-inline void encode_float_field(std::vector<std::uint8_t>& out, std::uint32_t number, float value) {
-  if (value != 0.0f) {
-    std::uint8_t bytes[kMaxFloatFieldLen];
-    out.insert(out.end(), &bytes[0], write_float_field(bytes, number, value));
-  }
+  return write_key(write_fixed32(end, std::bit_cast<std::uint32_t>(value)), number, WireType::ThirtyTwoBit);
 }
 
 // --- varint kinds: int32 and enums (low 32 bits, signed), uint32 (low 32
 // bits), bool (any non-zero 64-bit value is true) ---
 
 [[nodiscard]] inline MergeResult merge_int32(WireType wire_type, Input& input, std::int32_t& value) {
-  auto raw = read_varint_field(wire_type, input);
-  if (!raw) [[unlikely]] {
-    return std::unexpected(std::move(raw).error());
-  }
-  value = static_cast<std::int32_t>(static_cast<std::uint32_t>(*raw));
-  return {};
+  return merge_varint(wire_type, input, [&value](std::uint64_t raw) {
+    value = static_cast<std::int32_t>(static_cast<std::uint32_t>(raw));
+  });
 }
 
 [[nodiscard]] inline MergeResult merge_uint32(WireType wire_type, Input& input, std::uint32_t& value) {
-  auto raw = read_varint_field(wire_type, input);
-  if (!raw) [[unlikely]] {
-    return std::unexpected(std::move(raw).error());
-  }
-  value = static_cast<std::uint32_t>(*raw);
-  return {};
+  return merge_varint(wire_type, input, [&value](std::uint64_t raw) { value = static_cast<std::uint32_t>(raw); });
 }
 
 [[nodiscard]] inline MergeResult merge_bool(WireType wire_type, Input& input, bool& value) {
-  auto raw = read_varint_field(wire_type, input);
-  if (!raw) [[unlikely]] {
-    return std::unexpected(std::move(raw).error());
-  }
-  value = *raw != 0;
-  return {};
+  return merge_varint(wire_type, input, [&value](std::uint64_t raw) { value = raw != 0; });
 }
 
 template <Int32Enum E>
 [[nodiscard]] MergeResult merge_enum(WireType wire_type, Input& input, E& value) {
-  std::int32_t raw = 0;
-  auto merged = merge_int32(wire_type, input, raw);
-  if (merged) [[likely]] {
-    value = static_cast<E>(raw);
-  }
-  return merged;
+  return merge_varint(wire_type, input, [&value](std::uint64_t raw) {
+    value = static_cast<E>(static_cast<std::int32_t>(static_cast<std::uint32_t>(raw)));
+  });
 }
 
 // A negative int32 takes ten bytes after the key.
@@ -189,43 +177,35 @@ template <Int32Enum E>
   return value == 0 ? 0 : key_len(number) + varint_len(sign_extend(value));
 }
 
-// At most a five-byte key and a ten-byte varint.
-inline constexpr std::size_t kMaxInt32FieldLen = kMaxVarintLen / 2 + kMaxVarintLen;
-
-inline std::uint8_t* write_int32_field(std::uint8_t* at, std::uint32_t number, std::int32_t value) {
+inline std::uint8_t* write_int32_field(std::uint8_t* end, std::uint32_t number, std::int32_t value) {
   if (value == 0) {
-    return at;
+    return end;
   }
-  return write_varint(write_key(at, number, WireType::Varint), sign_extend(value));
+  return write_key(write_varint(end, sign_extend(value)), number, WireType::Varint);
 }
 
-inline void encode_int32_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::int32_t value) {
-  if (value != 0) {
-    std::uint8_t bytes[kMaxInt32FieldLen];
-    out.insert(out.end(), &bytes[0], write_int32_field(bytes, number, value));
-  }
-}
 
 [[nodiscard]] inline std::size_t uint32_field_len(std::uint32_t number, std::uint32_t value) {
   return value == 0 ? 0 : key_len(number) + varint_len(value);
 }
 
-inline void encode_uint32_field(std::vector<std::uint8_t>& out, std::uint32_t number, std::uint32_t value) {
-  if (value != 0) {
-    put_key(out, number, WireType::Varint);
-    put_varint(out, value);
+inline std::uint8_t* write_uint32_field(std::uint8_t* end, std::uint32_t number, std::uint32_t value) {
+  if (value == 0) {
+    return end;
   }
+  return write_key(write_varint(end, value), number, WireType::Varint);
 }
 
 [[nodiscard]] inline std::size_t bool_field_len(std::uint32_t number, bool value) {
   return value ? key_len(number) + 1 : 0;
 }
 
-inline void encode_bool_field(std::vector<std::uint8_t>& out, std::uint32_t number, bool value) {
-  if (value) {
-    put_key(out, number, WireType::Varint);
-    out.push_back(1);
+inline std::uint8_t* write_bool_field(std::uint8_t* end, std::uint32_t number, bool value) {
+  if (!value) {
+    return end;
   }
+  *--end = 1;
+  return write_key(end, number, WireType::Varint);
 }
 
 template <Int32Enum E>
@@ -234,8 +214,8 @@ template <Int32Enum E>
 }
 
 template <Int32Enum E>
-void encode_enum_field(std::vector<std::uint8_t>& out, std::uint32_t number, E value) {
-  encode_int32_field(out, number, static_cast<std::int32_t>(value));
+std::uint8_t* write_enum_field(std::uint8_t* end, std::uint32_t number, E value) {
+  return write_int32_field(end, number, static_cast<std::int32_t>(value));
 }
 
 }  // namespace media::common::wire

@@ -24,7 +24,20 @@ struct Key {
 
 // A reader over the whole input of one decode. Every read checks the bytes
 // left in the whole input first and never reads past its end; nested bodies
-// are measured against that end too (see read_nested).
+// are measured against that end too (see read_body).
+//
+// Each read comes twice: read_<x>() returns the value or its error, for
+// callers that want the error at once; next_<x>(value) sets the value and
+// returns true, or returns false and consumes nothing, and <x>_error() then
+// tells why. The hot paths use the second form, which keeps the value in a
+// register: a result that carries a DecodeError (or an optional, with g++ 12)
+// goes through memory on every read.
+//
+// No function that the compiler cannot see into is handed a reader's
+// address: the slow paths take and return positions by value, and skip and
+// nested bodies work on a copy. A reader held in a local then lives in
+// registers, where one whose address escaped is stored and reloaded around
+// every call.
 class Input {
  public:
   explicit Input(std::span<const std::uint8_t> bytes) : pos_(bytes.data()), end_(bytes.data() + bytes.size()) {}
@@ -35,86 +48,157 @@ class Input {
   // A base-128 varint of up to ten bytes: "invalid varint" when it runs past
   // the end or its tenth byte is above 1.
   [[nodiscard]] std::expected<std::uint64_t, DecodeError> read_varint() {
-    if (pos_ != end_ && *pos_ < 0x80) [[likely]] {
-      return *pos_++;
+    std::uint64_t value;
+    if (next_varint(value)) [[likely]] {
+      return value;
     }
-    return read_varint_slow();
+    return std::unexpected(DecodeError::invalid_varint());
+  }
+
+  [[nodiscard]] bool next_varint(std::uint64_t& value) {
+    if (pos_ != end_ && *pos_ < 0x80) [[likely]] {
+      value = *pos_++;
+      return true;
+    }
+    // Two bytes (the first above 0x7f): lengths and values up to 16383.
+    if (end_ - pos_ >= 2 && pos_[1] < 0x80) {
+      value = static_cast<std::uint64_t>(pos_[0] & 0x7f) | static_cast<std::uint64_t>(pos_[1]) << 7;
+      pos_ += 2;
+      return true;
+    }
+    const Parsed varint = parse_varint(pos_, end_);
+    if (varint.next == nullptr) [[unlikely]] {
+      return false;
+    }
+    value = varint.value;
+    pos_ = varint.next;
+    return true;
   }
 
   // A field key, with the key errors: "invalid varint", "invalid key value: K"
   // (above 2^32 - 1), "invalid wire type value: W" (6, 7), "invalid tag value: 0".
   [[nodiscard]] std::expected<Key, DecodeError> read_key() {
+    Key key;
+    if (next_key(key)) [[likely]] {
+      return key;
+    }
+    return std::unexpected(key_error());
+  }
+
+  [[nodiscard]] bool next_key(Key& key) {
     if (pos_ != end_) [[likely]] {
       const std::uint8_t byte = *pos_;
       // One-byte keys with a valid wire type and a non-zero number.
       if (byte < 0x80 && byte >= 0x08 && (byte & 0x07) < 6) [[likely]] {
         ++pos_;
-        return Key{static_cast<std::uint32_t>(byte >> 3), static_cast<WireType>(byte & 0x07)};
+        key = Key{static_cast<std::uint32_t>(byte >> 3), static_cast<WireType>(byte & 0x07)};
+        return true;
       }
     }
-    return read_key_slow();
+    const Parsed varint = parse_key(pos_, end_);
+    if (varint.next == nullptr) [[unlikely]] {
+      return false;
+    }
+    key = Key{static_cast<std::uint32_t>(varint.value >> 3), static_cast<WireType>(varint.value & 0x07)};
+    pos_ = varint.next;
+    return true;
   }
+
+  [[nodiscard]] DecodeError key_error() const { return key_error_at(pos_, end_); }
 
   // Four little-endian bytes: "buffer underflow" when fewer are left.
   [[nodiscard]] std::expected<std::uint32_t, DecodeError> read_fixed32() {
-    if (remaining() < 4) [[unlikely]] {
-      return std::unexpected(DecodeError::buffer_underflow());
-    }
     std::uint32_t value;
+    if (next_fixed32(value)) [[likely]] {
+      return value;
+    }
+    return std::unexpected(DecodeError::buffer_underflow());
+  }
+
+  [[nodiscard]] bool next_fixed32(std::uint32_t& value) {
+    if (remaining() < 4) [[unlikely]] {
+      return false;
+    }
     std::memcpy(&value, pos_, 4);
     pos_ += 4;
     if constexpr (std::endian::native == std::endian::big) {
       value = std::byteswap(value);
     }
-    return value;
+    return true;
   }
 
   // A byte count as a varint, then that many bytes: "buffer underflow" when
   // the count exceeds the bytes left. The span points into the input.
   [[nodiscard]] std::expected<std::span<const std::uint8_t>, DecodeError> read_length_delimited() {
-    auto len = read_varint();
-    if (!len) [[unlikely]] {
-      return std::unexpected(std::move(len).error());
+    std::span<const std::uint8_t> bytes;
+    if (next_length_delimited(bytes)) [[likely]] {
+      return bytes;
     }
-    if (*len > remaining()) [[unlikely]] {
-      return std::unexpected(DecodeError::buffer_underflow());
-    }
-    std::span<const std::uint8_t> bytes(pos_, static_cast<std::size_t>(*len));
-    pos_ += *len;
-    return bytes;
+    return std::unexpected(length_delimited_error());
   }
+
+  [[nodiscard]] bool next_length_delimited(std::span<const std::uint8_t>& bytes) {
+    const std::uint8_t* const start = pos_;
+    std::uint64_t len;
+    if (!next_varint(len) || len > remaining()) [[unlikely]] {
+      pos_ = start;
+      return false;
+    }
+    bytes = {pos_, static_cast<std::size_t>(len)};
+    pos_ += len;
+    return true;
+  }
+
+  [[nodiscard]] DecodeError length_delimited_error() const { return length_delimited_error_at(pos_, end_); }
 
   // Skips a field that the message does not declare, by its wire type; a
   // group up to its end-group key, its fields skipped with budget - 1.
   // Fails with "recursion limit reached" when budget is 0.
-  [[nodiscard]] MergeResult skip(std::uint32_t number, WireType wire_type, std::uint32_t budget);
+  [[nodiscard]] MergeResult skip(std::uint32_t number, WireType wire_type, std::uint32_t budget) {
+    Input copy = *this;  // see the class comment
+    auto skipped = copy.skip_here(number, wire_type, budget);
+    pos_ = copy.pos_;
+    return skipped;
+  }
 
-  // Reads the frame of a nested message field (wire type, budget, length) and
-  // hands each key of the body to merge(number, wire_type, input, budget - 1).
-  // Values inside the body are measured against the whole input; a body whose
-  // last field ends beyond its end fails with "delimited length exceeded".
-  template <class Merge>
-  [[nodiscard]] MergeResult read_nested(WireType wire_type, std::uint32_t budget, Merge&& merge) {
+  // Reads the frame of a nested message field: "invalid wire type: W
+  // (expected LengthDelimited)" for another wire type, "recursion limit
+  // reached" when budget is 0, then the body length with the errors of
+  // read_length_delimited. Sets `body_end`; the body is read next, with
+  // read_body.
+  [[nodiscard]] MergeResult enter_nested(WireType wire_type, std::uint32_t budget, const std::uint8_t*& body_end) {
     if (wire_type != WireType::LengthDelimited) [[unlikely]] {
       return std::unexpected(DecodeError::invalid_wire_type(wire_type, WireType::LengthDelimited));
     }
     if (budget == 0) [[unlikely]] {
       return std::unexpected(DecodeError::recursion_limit_reached());
     }
-    auto len = read_varint();
-    if (!len) [[unlikely]] {
-      return std::unexpected(std::move(len).error());
+    std::uint64_t len;
+    if (!next_varint(len)) [[unlikely]] {
+      return std::unexpected(DecodeError::invalid_varint());
     }
-    if (*len > remaining()) [[unlikely]] {
+    if (len > remaining()) [[unlikely]] {
       return std::unexpected(DecodeError::buffer_underflow());
     }
-    const std::uint8_t* const body_end = pos_ + *len;
+    body_end = pos_ + len;
+    return {};
+  }
+
+  // Whether the reads have come to `at`.
+  [[nodiscard]] bool at(const std::uint8_t* at) const { return pos_ == at; }
+
+  // Hands each key of a nested body up to `body_end` to merge(number,
+  // wire_type, input, budget). Values inside the body are measured against
+  // the whole input; a body whose last field ends beyond its end fails with
+  // "delimited length exceeded".
+  template <class Merge>
+  [[nodiscard]] MergeResult read_body(const std::uint8_t* body_end, std::uint32_t budget, Merge&& merge) {
     while (pos_ < body_end) {
-      auto key = read_key();
-      if (!key) [[unlikely]] {
-        return std::unexpected(std::move(key).error());
+      Key key;
+      if (!next_key(key)) [[unlikely]] {
+        return std::unexpected(key_error());
       }
-      if (auto merged = merge(key->number, key->wire_type, *this, budget - 1); !merged) [[unlikely]] {
+      if (auto merged = merge(key.number, key.wire_type, *this, budget); !merged) [[unlikely]] {
         return merged;
       }
     }
@@ -125,8 +209,19 @@ class Input {
   }
 
  private:
-  [[nodiscard]] std::expected<std::uint64_t, DecodeError> read_varint_slow();
-  [[nodiscard]] std::expected<Key, DecodeError> read_key_slow();
+  // A varint at some position: its value and the position after it, or a
+  // null one when it is not valid (as a key, for parse_key).
+  struct Parsed {
+    std::uint64_t value;
+    const std::uint8_t* next;
+  };
+  // The multi-byte and invalid cases, by value: see the class comment.
+  [[nodiscard]] static Parsed parse_varint(const std::uint8_t* pos, const std::uint8_t* end);
+  [[nodiscard]] static Parsed parse_key(const std::uint8_t* pos, const std::uint8_t* end);
+  [[nodiscard, gnu::cold]] static DecodeError key_error_at(const std::uint8_t* pos, const std::uint8_t* end);
+  [[nodiscard, gnu::cold]] static DecodeError length_delimited_error_at(const std::uint8_t* pos,
+                                                                        const std::uint8_t* end);
+  [[nodiscard]] MergeResult skip_here(std::uint32_t number, WireType wire_type, std::uint32_t budget);
   [[nodiscard]] MergeResult advance(std::uint64_t count);
 
   const std::uint8_t* pos_;

@@ -4,8 +4,12 @@
 // that every message struct of this package has:
 //   MergeResult merge_field(number, wire_type, input, budget)  reads one field;
 //   std::size_t encoded_len() const                            its body length;
-//   void encode_fields(std::vector<std::uint8_t>&) const       appends its body.
+//   std::uint8_t* encode_fields(std::uint8_t* end) const       writes its body just before
+//                                                              `end`, its last field first
+//                                                              (see output.hpp), and returns
+//                                                              its start: encoded_len() bytes.
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -32,28 +36,44 @@ concept Message = std::default_initializable<M> &&
                   };
 
 template <class M>
-concept EncodableMessage = requires(const M& message, std::vector<std::uint8_t>& out) {
+concept EncodableMessage = requires(const M& message, std::uint8_t* end) {
   { message.encoded_len() } -> std::same_as<std::size_t>;
-  message.encode_fields(out);
+  { message.encode_fields(end) } -> std::same_as<std::uint8_t*>;
 };
 
 // --- decoding ---
+
+// Converts to a default-initialized M, to emplace into an optional, a variant
+// or an expected. M() and M{} zero-fill the whole struct before its members
+// are set, and g++ 12 does the same for a local `M m;` when every member can
+// be built at compile time (an optional first): a few hundred bytes for the
+// reply's outer messages. Placement new does not, and the move out of it
+// folds away.
+template <class M>
+struct Fresh {
+  operator M() const {
+    alignas(M) unsigned char storage[sizeof(M)];
+    M* const fresh = ::new (storage) M;
+    M message(std::move(*fresh));
+    fresh->~M();
+    return message;
+  }
+};
 
 // Reads `bytes`, a whole packet body, as one message with the budget 100.
 // Nothing of a partly read message is returned.
 template <Message M>
 [[nodiscard]] std::expected<M, DecodeError> decode_message(std::span<const std::uint8_t> bytes) {
-  // Every path returns `result`, so it is built in place. M{} rather than a
-  // value-initialized M, which would first zero-fill the whole struct.
-  std::expected<M, DecodeError> result(std::in_place, M{});
+  // Every path returns `result`, so it is built in place.
+  std::expected<M, DecodeError> result(std::in_place, Fresh<M>{});
   Input input(bytes);
   while (!input.empty()) {
-    auto key = input.read_key();
-    if (!key) [[unlikely]] {
-      result = std::unexpected(std::move(key).error());
+    Key key;
+    if (!input.next_key(key)) [[unlikely]] {
+      result = std::unexpected(input.key_error());
       return result;
     }
-    if (auto merged = result->merge_field(key->number, key->wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
+    if (auto merged = result->merge_field(key.number, key.wire_type, input, kRecursionLimit); !merged) [[unlikely]] {
       result = std::unexpected(std::move(merged).error());
       return result;
     }
@@ -61,14 +81,40 @@ template <Message M>
   return result;
 }
 
+// Reads the fields of a nested body up to `body_end` into `message`, each
+// with `budget`.
+//
+// A message with a source file instantiates this there (declared `extern
+// template` in its header), where its merge_field inlines into the loop: a
+// nested message costs one call rather than one per field.
+template <Message M>
+[[nodiscard, gnu::noinline, gnu::flatten]] MergeResult merge_body(Input& input, const std::uint8_t* body_end,
+                                                                  std::uint32_t budget, M& message) {
+  Input reader = input;  // a local, kept in registers: see Input
+  auto merged = reader.read_body(
+      body_end, budget, [&message](std::uint32_t number, WireType wire_type, Input& in, std::uint32_t inner_budget) {
+        return message.merge_field(number, wire_type, in, inner_budget);
+      });
+  input = reader;
+  return merged;
+}
+
 // Reads the nested frame of a message field into `message`: the fields that
-// the body carries are applied on top of what it holds.
+// the body carries are applied on top of what it holds. Its fields are read
+// with budget - 1.
 template <Message M>
 [[nodiscard]] MergeResult merge_message(WireType wire_type, Input& input, std::uint32_t budget, M& message) {
-  return input.read_nested(wire_type, budget,
-                           [&message](std::uint32_t number, WireType inner_type, Input& in, std::uint32_t inner_budget) {
-                             return message.merge_field(number, inner_type, in, inner_budget);
-                           });
+  const std::uint8_t* body_end;
+  if (auto entered = input.enter_nested(wire_type, budget, body_end); !entered) [[unlikely]] {
+    return entered;
+  }
+  if (input.at(body_end)) {
+    return {};  // an empty body: nothing to call for
+  }
+  Input body = input;  // the caller's reader keeps its address to itself: see Input
+  auto merged = merge_body(body, body_end, budget - 1, message);
+  input = body;
+  return merged;
 }
 
 // An optional message field: a default value is set when absent, then merged into.
@@ -76,19 +122,31 @@ template <Message M>
 [[nodiscard]] MergeResult merge_optional_message(WireType wire_type, Input& input, std::uint32_t budget,
                                                  std::optional<M>& message) {
   if (!message) {
-    message.emplace(M{});  // not emplace(): see decode_message
+    message.emplace(Fresh<M>{});
   }
   return merge_message(wire_type, input, budget, *message);
+}
+
+// The room that the first element of a repeated field reserves: a few (4,
+// or 8 of one-byte elements), so that a short list allocates once rather
+// than at 1, 2 and 4 elements, but no more than the rest of the input could
+// hold at two bytes (key and length) per element.
+template <class M>
+[[nodiscard]] std::size_t first_reserve(std::size_t bytes_left) {
+  const std::size_t few = sizeof(M) == 1 ? 8 : 4;
+  return std::min(few, 1 + bytes_left / 2);
 }
 
 // A repeated message field: each occurrence appends one element.
 template <Message M>
 [[nodiscard]] MergeResult merge_repeated_message(WireType wire_type, Input& input, std::uint32_t budget,
                                                  std::vector<M>& messages) {
-  M element;
-  auto merged = merge_message(wire_type, input, budget, element);
-  if (merged) [[likely]] {
-    messages.push_back(std::move(element));
+  if (messages.capacity() == 0) {
+    messages.reserve(first_reserve<M>(input.remaining()));
+  }
+  auto merged = merge_message(wire_type, input, budget, messages.emplace_back(Fresh<M>{}));
+  if (!merged) [[unlikely]] {
+    messages.pop_back();
   }
   return merged;
 }
@@ -103,7 +161,7 @@ template <Message Member, class... Members>
     // Nothing held to keep: read in place, and leave the oneof empty again
     // on failure.
     auto merged = merge_message(wire_type, input, budget,
-                                std::get<Member>(oneof.emplace(std::in_place_type<Member>)));
+                                std::get<Member>(oneof.emplace(std::in_place_type<Member>, Fresh<Member>{})));
     if (!merged) [[unlikely]] {
       oneof.reset();
     }
@@ -112,7 +170,7 @@ template <Message Member, class... Members>
   if (auto* held = std::get_if<Member>(&*oneof)) {
     return merge_message(wire_type, input, budget, *held);
   }
-  Member member;
+  Member member = Fresh<Member>{};
   auto merged = merge_message(wire_type, input, budget, member);
   if (merged) {
     oneof.emplace(std::in_place_type<Member>, std::move(member));
@@ -142,40 +200,42 @@ template <EncodableMessage M>
   return len;
 }
 
-// Appends `message` as field `number`, also when its body is empty. The body
-// is written first and its length put in front of it afterwards: asking each
-// nested message for its length before writing it would measure the inner
-// messages of a deep tree once per level above them.
+// Writes `message` as field `number`, also when its body is empty: the body,
+// then its length and the key in front of it.
 template <EncodableMessage M>
-void encode_message_field(std::vector<std::uint8_t>& out, std::uint32_t number, const M& message) {
-  put_key(out, number, WireType::LengthDelimited);
-  const std::size_t at = out.size();
-  out.push_back(0);
-  message.encode_fields(out);
-  const std::size_t len = out.size() - at - 1;
-  if (len < 0x80) [[likely]] {
-    out[at] = static_cast<std::uint8_t>(len);
-    return;
-  }
-  // A longer body needs more length bytes: move it up to make room.
-  out.insert(out.begin() + static_cast<std::ptrdiff_t>(at + 1), varint_len(len) - 1, 0);
-  write_varint(out.data() + at, len);
+std::uint8_t* write_message_field(std::uint8_t* end, std::uint32_t number, const M& message) {
+  std::uint8_t* const start = message.encode_fields(end);
+  return write_key(write_varint(start, static_cast<std::size_t>(end - start)), number, WireType::LengthDelimited);
 }
 
 template <EncodableMessage M>
-void encode_optional_message_field(std::vector<std::uint8_t>& out, std::uint32_t number,
-                                   const std::optional<M>& message) {
-  if (message) {
-    encode_message_field(out, number, *message);
-  }
+std::uint8_t* write_optional_message_field(std::uint8_t* end, std::uint32_t number, const std::optional<M>& message) {
+  return message ? write_message_field(end, number, *message) : end;
 }
 
+// The last element first, as every field.
 template <EncodableMessage M>
-void encode_repeated_message_field(std::vector<std::uint8_t>& out, std::uint32_t number,
-                                   const std::vector<M>& messages) {
-  for (const M& message : messages) {
-    encode_message_field(out, number, message);
+std::uint8_t* write_repeated_message_field(std::uint8_t* end, std::uint32_t number, const std::vector<M>& messages) {
+  for (auto message = messages.rbegin(); message != messages.rend(); ++message) {
+    end = write_message_field(end, number, *message);
   }
+  return end;
+}
+
+// Calls f(member, number) with the member that `oneof` holds and its field
+// number, numbers[index]; returns `none` when it holds none. A chain of index
+// tests: cheaper than std::visit's table for two or three members.
+template <class... Members, class F, class R>
+R visit_oneof(const std::optional<std::variant<Members...>>& oneof,
+              const std::array<std::uint32_t, sizeof...(Members)>& numbers, R none, F&& f) {
+  if (!oneof) {
+    return none;
+  }
+  R result = none;
+  [&]<std::size_t... I>(std::index_sequence<I...>) {
+    (void)((oneof->index() == I ? (result = f(*std::get_if<I>(&*oneof), numbers[I]), true) : false) || ...);
+  }(std::index_sequence_for<Members...>{});
+  return result;
 }
 
 // A oneof held as an optional variant whose alternative i is the message
@@ -184,18 +244,16 @@ void encode_repeated_message_field(std::vector<std::uint8_t>& out, std::uint32_t
 template <EncodableMessage... Members>
 [[nodiscard]] std::size_t oneof_field_len(const std::optional<std::variant<Members...>>& oneof,
                                           const std::array<std::uint32_t, sizeof...(Members)>& numbers) {
-  if (!oneof) {
-    return 0;
-  }
-  return std::visit([&](const auto& member) { return message_field_len(numbers[oneof->index()], member); }, *oneof);
+  return visit_oneof(oneof, numbers, std::size_t{0},
+                     [](const auto& member, std::uint32_t number) { return message_field_len(number, member); });
 }
 
 template <EncodableMessage... Members>
-void encode_oneof_field(std::vector<std::uint8_t>& out, const std::optional<std::variant<Members...>>& oneof,
-                        const std::array<std::uint32_t, sizeof...(Members)>& numbers) {
-  if (oneof) {
-    std::visit([&](const auto& member) { encode_message_field(out, numbers[oneof->index()], member); }, *oneof);
-  }
+std::uint8_t* write_oneof_field(std::uint8_t* end, const std::optional<std::variant<Members...>>& oneof,
+                                const std::array<std::uint32_t, sizeof...(Members)>& numbers) {
+  return visit_oneof(oneof, numbers, end, [end](const auto& member, std::uint32_t number) {
+    return write_message_field(end, number, member);
+  });
 }
 
 // The room test of a top-level encode: the encoded length must fit in what is
@@ -206,15 +264,19 @@ void encode_oneof_field(std::vector<std::uint8_t>& out, const std::optional<std:
   return buffer_len <= kMaxLen && encoded_len <= kMaxLen - buffer_len;
 }
 
-// Appends the encoding of a top-level message. Cannot fail.
+// Appends the encoding of a top-level message: the buffer grows once, by its
+// length, and the body is written into that room from its end. Cannot fail.
 template <EncodableMessage M>
 void encode_message(const M& message, std::vector<std::uint8_t>& out) {
   const std::size_t len = message.encoded_len();
-  if (!has_room(out.size(), len)) [[unlikely]] {
+  const std::size_t old_size = out.size();
+  if (!has_room(old_size, len)) [[unlikely]] {
     std::abort();  // unreachable for a buffer in memory, see has_room
   }
-  out.reserve(out.size() + len);
-  message.encode_fields(out);
+  out.resize(old_size + len);
+  if (message.encode_fields(out.data() + out.size()) != out.data() + old_size) [[unlikely]] {
+    std::abort();  // encoded_len and encode_fields disagree: a fault of the message's codec
+  }
 }
 
 // The members of a message without fields: every field of its body is skipped.
@@ -223,7 +285,7 @@ struct NoFields {
     return input.skip(number, wire_type, budget);
   }
   [[nodiscard]] std::size_t encoded_len() const { return 0; }
-  void encode_fields(std::vector<std::uint8_t>& /*out*/) const {}
+  std::uint8_t* encode_fields(std::uint8_t* end) const { return end; }
 
   friend bool operator==(const NoFields&, const NoFields&) = default;
 };

@@ -12,60 +12,104 @@
 
 namespace media::common::wire {
 
-// Writers that append to a growable byte buffer; none can fail.
+// Writers that fill a buffer from its end towards its start: each writes its
+// bytes just before `end` and returns where they start. An encode sizes its
+// buffer once from encoded_len and writes the last field first, so that a
+// nested message's body is written before its length, which is then known.
+// The buffer must have the room: nothing is checked.
 
-// The writers build a field's bytes in a local array and append them at once:
-// a byte stored through the vector itself could alias its own pointers and
-// force a reload per byte.
-
-// Writes the varint of `value` at `at`; returns the end.
-inline std::uint8_t* write_varint(std::uint8_t* at, std::uint64_t value) {
+// The base-128 varint of `value` (up to ten bytes).
+inline std::uint8_t* write_varint(std::uint8_t* end, std::uint64_t value) {
+  if (value < 0x80) [[likely]] {
+    *--end = static_cast<std::uint8_t>(value);
+    return end;
+  }
+  std::uint8_t* const start = end - varint_len(value);
+  std::uint8_t* at = start;
   while (value >= 0x80) {
     *at++ = static_cast<std::uint8_t>(value | 0x80);
     value >>= 7;
   }
-  *at++ = static_cast<std::uint8_t>(value);
-  return at;
+  *at = static_cast<std::uint8_t>(value);
+  return start;
 }
 
-// Appends the base-128 varint of `value` (up to ten bytes).
-inline void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  if (value < 0x80) [[likely]] {
-    out.push_back(static_cast<std::uint8_t>(value));
-    return;
-  }
-  std::uint8_t bytes[kMaxVarintLen];
-  std::uint8_t* const end = write_varint(bytes, value);
-  out.insert(out.end(), &bytes[0], end);
+// The key of field `number` with `wire_type`: number * 8 + wire type.
+inline std::uint8_t* write_key(std::uint8_t* end, std::uint32_t number, WireType wire_type) {
+  return write_varint(end, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
 }
 
-// Writes the key of field `number` with `wire_type` at `at`; returns the end.
-inline std::uint8_t* write_key(std::uint8_t* at, std::uint32_t number, WireType wire_type) {
-  return write_varint(at, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
-}
-
-// Appends the key of field `number` with `wire_type`: number * 8 + wire type.
-inline void put_key(std::vector<std::uint8_t>& out, std::uint32_t number, WireType wire_type) {
-  put_varint(out, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
-}
-
-// Writes the four little-endian bytes of `value` at `at`; returns the end.
-inline std::uint8_t* write_fixed32(std::uint8_t* at, std::uint32_t value) {
+// The four little-endian bytes of `value`.
+inline std::uint8_t* write_fixed32(std::uint8_t* end, std::uint32_t value) {
   if constexpr (std::endian::native == std::endian::big) {
     value = std::byteswap(value);
   }
-  std::memcpy(at, &value, 4);
-  return at + 4;
+  std::memcpy(end - 4, &value, 4);
+  return end - 4;
 }
 
-// Appends the four little-endian bytes of `value`.
+// Copies `n` bytes (at least `N`, at most twice as many) as two blocks of
+// `N`, the second ending at the last byte.
+template <std::size_t N>
+inline void copy_overlapping(std::uint8_t* to, const std::uint8_t* from, std::size_t n) {
+  std::uint8_t head[N];
+  std::uint8_t tail[N];
+  std::memcpy(head, from, N);
+  std::memcpy(tail, from + n - N, N);
+  std::memcpy(to, head, N);
+  std::memcpy(to + n - N, tail, N);
+}
+
+// Copies `bytes` to `to`. Texts are mostly short: up to 64 bytes take a few
+// overlapping block copies rather than a call to memcpy.
+inline void copy_bytes(std::uint8_t* to, std::span<const std::uint8_t> bytes) {
+  const std::size_t n = bytes.size();
+  const std::uint8_t* const from = bytes.data();
+  if (n > 64) {
+    std::memcpy(to, from, n);
+  } else if (n > 32) {
+    copy_overlapping<32>(to, from, n);
+  } else if (n >= 16) {
+    copy_overlapping<16>(to, from, n);
+  } else if (n >= 8) {
+    copy_overlapping<8>(to, from, n);
+  } else if (n >= 4) {
+    copy_overlapping<4>(to, from, n);
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      to[i] = from[i];
+    }
+  }
+}
+
+// The byte count of `bytes` as a varint, then the bytes.
+inline std::uint8_t* write_length_delimited(std::uint8_t* end, std::span<const std::uint8_t> bytes) {
+  end -= bytes.size();
+  copy_bytes(end, bytes);
+  return write_varint(end, bytes.size());
+}
+
+// The bytes of a writer that fills a buffer from its end, appended to a
+// growable buffer (for building test inputs).
+template <class Write>
+void append_written(std::vector<std::uint8_t>& out, Write write) {
+  std::uint8_t bytes[kMaxVarintLen];
+  std::uint8_t* const end = bytes + kMaxVarintLen;
+  out.insert(out.end(), write(end), end);
+}
+
+inline void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
+  append_written(out, [&](std::uint8_t* end) { return write_varint(end, value); });
+}
+
+inline void put_key(std::vector<std::uint8_t>& out, std::uint32_t number, WireType wire_type) {
+  append_written(out, [&](std::uint8_t* end) { return write_key(end, number, wire_type); });
+}
+
 inline void put_fixed32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  std::uint8_t bytes[4];
-  write_fixed32(bytes, value);
-  out.insert(out.end(), &bytes[0], &bytes[4]);
+  append_written(out, [&](std::uint8_t* end) { return write_fixed32(end, value); });
 }
 
-// Appends the byte count of `bytes` as a varint, then the bytes.
 inline void put_length_delimited(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
   put_varint(out, bytes.size());
   out.insert(out.end(), bytes.begin(), bytes.end());

@@ -12,8 +12,12 @@ inline constexpr std::size_t kMaxVarintLen = 10;
 // The number of bytes of the varint of `value`: 1 below 128, one more for
 // every further 7 bits.
 [[nodiscard]] constexpr std::size_t varint_len(std::uint64_t value) {
-  // One byte per started group of 7 significant bits, without a loop.
-  return (static_cast<std::size_t>(std::bit_width(value | 1)) + 6) / 7;
+  if (value < 0x80) {
+    return 1;  // most lengths and values: no bit counting
+  }
+  // One byte per started group of 7 significant bits: ceil(bits / 7), with a
+  // multiply and a shift in place of the division.
+  return (static_cast<std::size_t>(std::bit_width(value | 1)) * 9 + 64) / 64;
 }
 
 // int32 and enum values travel sign-extended to 64 bits.
