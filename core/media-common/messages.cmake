@@ -85,6 +85,10 @@ function(media_common_messages_tests)
   target_link_libraries(media_common_codec_tests PRIVATE media_common GTest::gtest_main)
   gtest_discover_tests(media_common_codec_tests)
 
+  # libprotobuf is there for the host only, not for a cross-build.
+  if(NOT Protobuf_FOUND)
+    return()
+  endif()
   media_common_reference_library()
 
   # Our messages against libprotobuf; each message type adds its

@@ -1,30 +1,11 @@
 #include "platform/io_error.hpp"
 
-#include <cerrno>
-#include <cstring>
 #include <ostream>
+
+#include "io_error_os.hpp"
 
 namespace platform {
 namespace {
-
-IoErrorKind kind_of_errno(int code) {
-  switch (code) {
-    case ENOENT: return IoErrorKind::NotFound;
-    case EACCES:
-    case EPERM: return IoErrorKind::PermissionDenied;
-    case EADDRINUSE: return IoErrorKind::AddrInUse;
-    case EPIPE: return IoErrorKind::BrokenPipe;
-    case EINVAL: return IoErrorKind::InvalidInput;
-    case EINTR: return IoErrorKind::Interrupted;
-    default: return IoErrorKind::Other;
-  }
-}
-
-std::string describe_errno(int code) {
-  char buffer[256];
-  // GNU strerror_r may return a static string instead of filling the buffer.
-  return ::strerror_r(code, buffer, sizeof buffer);
-}
 
 void write_quoted(std::ostream& out, const std::string& text) {
   out << '"';
@@ -37,9 +18,9 @@ void write_quoted(std::ostream& out, const std::string& text) {
 
 }  // namespace
 
-IoError IoError::from_os(int code) { return IoError(kind_of_errno(code), code, {}); }
+IoError IoError::from_os(int code) { return IoError(detail::kind_of_os_error(code), code, {}); }
 
-IoError IoError::last_os_error() { return from_os(errno); }
+IoError IoError::last_os_error() { return from_os(detail::last_os_error_code()); }
 
 IoError IoError::from_kind(IoErrorKind kind, std::string message) {
   return IoError(kind, std::nullopt, std::move(message));
@@ -64,7 +45,7 @@ std::ostream& operator<<(std::ostream& out, IoErrorKind kind) {
 std::ostream& operator<<(std::ostream& out, const IoError& error) {
   if (error.os_code()) {
     out << "Os { code: " << *error.os_code() << ", kind: " << error.kind() << ", message: ";
-    write_quoted(out, describe_errno(*error.os_code()));
+    write_quoted(out, detail::describe_os_error(*error.os_code()));
     return out << " }";
   }
   if (error.message().empty()) return out << "Kind(" << error.kind() << ")";

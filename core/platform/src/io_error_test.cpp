@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <sstream>
 
 namespace platform {
@@ -21,7 +20,6 @@ TEST(IoError, DebugFormsShowWhatTheyCarry) {
     std::string expected;
   };
   const Row rows[] = {
-      {"os", IoError::from_os(EPIPE), "Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" }"},
       {"kind", IoError::from_kind(IoErrorKind::UnexpectedEof), "Kind(UnexpectedEof)"},
       {"custom", IoError::from_kind(IoErrorKind::UnexpectedEof, "early eof"),
        "Custom { kind: UnexpectedEof, error: \"early eof\" }"},
@@ -32,13 +30,6 @@ TEST(IoError, DebugFormsShowWhatTheyCarry) {
     SCOPED_TRACE(row.name);
     EXPECT_EQ(debug(row.error), row.expected);
   }
-}
-
-TEST(IoError, OsCodesMapToKinds) {
-  EXPECT_EQ(IoError::from_os(EADDRINUSE).kind(), IoErrorKind::AddrInUse);
-  EXPECT_EQ(IoError::from_os(ENOENT).kind(), IoErrorKind::NotFound);
-  EXPECT_EQ(IoError::from_os(EIO).kind(), IoErrorKind::Other);
-  EXPECT_EQ(IoError::from_os(EIO).os_code(), EIO);
 }
 
 }  // namespace

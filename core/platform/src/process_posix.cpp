@@ -14,7 +14,7 @@
 #include <string>
 #include <system_error>
 
-#include "interrupt_posix.hpp"
+#include "interrupt_delivery.hpp"
 #include "retry_posix.hpp"
 
 extern char** environ;
@@ -83,9 +83,6 @@ int pidfd_open(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pi
 
 }  // namespace
 
-Child::Child(int pid, asio::posix::stream_descriptor pidfd, PipeStream stdin_end, PipeStream stdout_end)
-    : pid_(pid), pidfd_(std::move(pidfd)), stdin_(std::move(stdin_end)), stdout_(std::move(stdout_end)) {}
-
 std::expected<Child, IoError> Child::spawn(Runtime& runtime, const std::filesystem::path& program) {
   auto input = make_pipe();
   if (!input) return std::unexpected(input.error());
@@ -114,10 +111,6 @@ std::expected<Child, IoError> Child::spawn(Runtime& runtime, const std::filesyst
   return Child(pid, std::move(watched), PipeStream(runtime, std::move(input->write)),
                PipeStream(runtime, std::move(output->read)));
 }
-
-std::optional<PipeStream> Child::take_stdin() { return std::exchange(stdin_, std::nullopt); }
-
-std::optional<PipeStream> Child::take_stdout() { return std::exchange(stdout_, std::nullopt); }
 
 asio::awaitable<std::expected<std::uint32_t, IoError>> Child::wait() {
   stdin_.reset();

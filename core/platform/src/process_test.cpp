@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/block_on.hpp"
+#include "child_test.hpp"
 
 namespace platform {
 namespace {
@@ -30,36 +30,7 @@ struct Reaper {
   }
 };
 
-class ChildTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    auto created = Runtime::create();
-    ASSERT_TRUE(created);
-    runtime_ = std::move(*created);
-  }
-
-  Child spawn_helper(const std::string& mode) {
-    ::setenv("PLATFORM_TEST_CHILD", mode.c_str(), 1);
-    auto child = Child::spawn(*runtime_, PLATFORM_TEST_CHILD_PATH);
-    ::unsetenv("PLATFORM_TEST_CHILD");
-    if (!child) throw std::runtime_error("spawn failed");
-    return std::move(*child);
-  }
-
-  std::expected<std::uint32_t, IoError> wait(Child& child) { return block_on(runtime_->io(), child.wait()); }
-
-  std::string read_all(PipeStream& stream) {
-    std::string text;
-    std::vector<std::uint8_t> buffer(256);
-    for (;;) {
-      auto count = block_on(runtime_->io(), stream.read_some(buffer));
-      if (!count || *count == 0) return text;
-      text.append(buffer.begin(), buffer.begin() + static_cast<std::ptrdiff_t>(*count));
-    }
-  }
-
-  std::unique_ptr<Runtime> runtime_;
-};
+using child_test::ChildTest;
 
 TEST_F(ChildTest, ExitStatusIsTheCodeOrOneHundredTwentyEightPlusTheSignal) {
   struct Row {

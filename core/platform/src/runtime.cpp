@@ -28,6 +28,7 @@ void abandon(Abandoned abandoned) {
 
 std::expected<std::unique_ptr<Runtime>, IoError> Runtime::create() {
   ignore_broken_pipe_signal();
+  use_binary_standard_streams();
   const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
   try {
     return std::unique_ptr<Runtime>(new Runtime(workers));

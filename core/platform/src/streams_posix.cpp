@@ -16,32 +16,12 @@
 #include <map>
 #include <optional>
 
+#include "asio_error.hpp"
 #include "retry_posix.hpp"
+#include "std_io_os.hpp"
 
 namespace platform {
 namespace {
-
-IoError from_asio(const asio::error_code& error) {
-  if (error.category() == asio::error::get_system_category()) return IoError::from_os(error.value());
-  return IoError::from_kind(IoErrorKind::Other, error.message());
-}
-
-std::expected<std::size_t, IoError> read_once(int fd, std::uint8_t* data, std::size_t size) {
-  const ssize_t count = detail::retry_on_interrupt([&] { return ::read(fd, data, size); });
-  if (count < 0) return std::unexpected(IoError::last_os_error());
-  return static_cast<std::size_t>(count);
-}
-
-std::expected<std::size_t, IoError> write_all(int fd, const std::uint8_t* data, std::size_t size) {
-  std::size_t written = 0;
-  while (written < size) {
-    const ssize_t count = detail::retry_on_interrupt([&] { return ::write(fd, data + written, size - written); });
-    if (count < 0) return std::unexpected(IoError::last_os_error());
-    if (count == 0) return std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"));
-    written += static_cast<std::size_t>(count);
-  }
-  return size;
-}
 
 // Whether a transfer on `fd` can go ahead now: poll without waiting. Any
 // event counts, as an end, an error or a bad descriptor is reported at once
@@ -65,7 +45,7 @@ asio::awaitable<std::expected<std::size_t, IoError>> transfer_when_ready(asio::p
     // taken between the call above and the wait.
     asio::error_code error;
     co_await descriptor.async_wait(wait, asio::redirect_error(asio::use_awaitable, error));
-    if (error) co_return std::unexpected(from_asio(error));
+    if (error) co_return std::unexpected(detail::from_asio(error));
   }
 }
 
@@ -116,54 +96,64 @@ class Watchers : public asio::io_context::service {
 
 }  // namespace
 
+namespace detail {
+
+std::expected<std::size_t, IoError> read_once(RawHandle fd, std::uint8_t* data, std::size_t size) {
+  const ssize_t count = detail::retry_on_interrupt([&] { return ::read(fd, data, size); });
+  if (count < 0) return std::unexpected(IoError::last_os_error());
+  return static_cast<std::size_t>(count);
+}
+
+std::expected<std::size_t, IoError> write_all(RawHandle fd, const std::uint8_t* data, std::size_t size) {
+  std::size_t written = 0;
+  while (written < size) {
+    const ssize_t count = detail::retry_on_interrupt([&] { return ::write(fd, data + written, size - written); });
+    if (count < 0) return std::unexpected(IoError::last_os_error());
+    if (count == 0) return std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"));
+    written += static_cast<std::size_t>(count);
+  }
+  return size;
+}
+
+}  // namespace detail
+
 void ignore_broken_pipe_signal() { ::signal(SIGPIPE, SIG_IGN); }
 
-PipeStream::PipeStream(Runtime& runtime, UniqueFd fd) : descriptor_(runtime.io()) {
+void use_binary_standard_streams() {}
+
+PipeStream::PipeStream(Runtime& runtime, PipeEnd fd) : pipe_(runtime.io()) {
   asio::error_code error;
-  descriptor_.assign(fd.get(), error);
+  pipe_.assign(fd.get(), error);
   if (error) {
-    setup_error_ = from_asio(error);
+    setup_error_ = detail::from_asio(error);
     return;
   }
   (void)fd.release();
   // Best effort: a pipe of the default size works as well, only slower.
-  (void)::fcntl(descriptor_.native_handle(), F_SETPIPE_SZ, kPipeCapacity);
-  descriptor_.native_non_blocking(true, error);
-  if (error) setup_error_ = from_asio(error);
+  (void)::fcntl(pipe_.native_handle(), F_SETPIPE_SZ, kPipeCapacity);
+  pipe_.native_non_blocking(true, error);
+  if (error) setup_error_ = detail::from_asio(error);
 }
-
-PipeStream::PipeStream(PipeStream&&) noexcept = default;
-PipeStream& PipeStream::operator=(PipeStream&&) noexcept = default;
-PipeStream::~PipeStream() = default;
 
 asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::read_some(std::span<std::uint8_t> buffer) {
   if (setup_error_) co_return std::unexpected(*setup_error_);
-  auto call = [fd = descriptor_.native_handle(), buffer] {
+  auto call = [fd = pipe_.native_handle(), buffer] {
     return ::read(fd, buffer.data(), std::min(buffer.size(), kMaxTransfer));
   };
-  co_return co_await transfer_when_ready(descriptor_, asio::posix::descriptor_base::wait_read, std::move(call));
+  co_return co_await transfer_when_ready(pipe_, asio::posix::descriptor_base::wait_read, std::move(call));
 }
 
 asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::write_some(std::span<const std::uint8_t> bytes) {
   if (setup_error_) co_return std::unexpected(*setup_error_);
-  auto call = [fd = descriptor_.native_handle(), bytes] {
+  auto call = [fd = pipe_.native_handle(), bytes] {
     return ::write(fd, bytes.data(), std::min(bytes.size(), kMaxTransfer));
   };
-  co_return co_await transfer_when_ready(descriptor_, asio::posix::descriptor_base::wait_write, std::move(call));
+  co_return co_await transfer_when_ready(pipe_, asio::posix::descriptor_base::wait_write, std::move(call));
 }
-
-asio::awaitable<std::expected<void, IoError>> PipeStream::flush() { co_return std::expected<void, IoError>{}; }
 
 StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, STDIN_FILENO); }
 
 StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, STDOUT_FILENO); }
-
-StdStream::StdStream(Runtime& runtime, int fd) : runtime_(&runtime), fd_(fd) {}
-
-std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_t size) {
-  if (!buffer_ || buffer_->size() < size) buffer_ = std::make_shared<std::vector<std::uint8_t>>(size);
-  return buffer_;
-}
 
 // A transfer that cannot block runs inline, sparing the round trip through
 // the pool. Readiness holds until the transfer: this process is the only
@@ -177,18 +167,18 @@ asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::s
   // Polled again after each wake: a wake can be stale, for bytes already
   // read inline.
   for (;;) {
-    if (ready(fd_, POLLIN)) co_return read_once(fd_, buffer.data(), size);
+    if (ready(handle_, POLLIN)) co_return detail::read_once(handle_, buffer.data(), size);
     if (!co_await wait_readable()) break;
   }
   auto chunk = transfer_buffer(size);
-  auto job = [fd = fd_, chunk, size] { return read_once(fd, chunk->data(), size); };
+  auto job = [fd = handle_, chunk, size] { return detail::read_once(fd, chunk->data(), size); };
   auto count = co_await runtime_->run_blocking(std::move(job));
   if (count) std::copy_n(chunk->begin(), *count, buffer.begin());
   co_return count;
 }
 
 asio::awaitable<bool> StdStream::wait_readable() {
-  asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(fd_);
+  asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(handle_);
   if (watcher == nullptr) co_return false;
   asio::error_code error;
   co_await watcher->async_wait(asio::posix::descriptor_base::wait_read, asio::redirect_error(asio::use_awaitable, error));
@@ -197,13 +187,11 @@ asio::awaitable<bool> StdStream::wait_readable() {
 
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::span<const std::uint8_t> bytes) {
   const std::size_t size = std::min(bytes.size(), kMaxTransfer);
-  if (size <= PIPE_BUF && ready(fd_, POLLOUT)) co_return write_all(fd_, bytes.data(), size);
+  if (size <= PIPE_BUF && ready(handle_, POLLOUT)) co_return detail::write_all(handle_, bytes.data(), size);
   auto chunk = transfer_buffer(size);
   std::copy_n(bytes.begin(), size, chunk->begin());
-  auto job = [fd = fd_, chunk, size] { return write_all(fd, chunk->data(), size); };
+  auto job = [fd = handle_, chunk, size] { return detail::write_all(fd, chunk->data(), size); };
   co_return co_await runtime_->run_blocking(std::move(job));
 }
-
-asio::awaitable<std::expected<void, IoError>> StdStream::flush() { co_return std::expected<void, IoError>{}; }
 
 }  // namespace platform

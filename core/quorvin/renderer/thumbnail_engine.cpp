@@ -3,20 +3,24 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string_view>
 #include <utility>
 
 #include "media_common/wire/utf8.hpp"
+#include "platform/path_text.hpp"
 
 namespace quorvin {
 
 std::expected<ThumbnailEngine, ThumbnailEngineError> ThumbnailEngine::create(std::filesystem::path path) {
   // Take the path's storage so that it is released here, whatever the outcome.
   const std::filesystem::path owned = std::move(path);
-  const std::string_view text = owned.native();
+  // Windows paths are UTF-16: one with an unpaired surrogate has no text.
+  const std::optional<std::string> converted = platform::path_text(owned);
+  const std::string_view text = converted ? std::string_view(*converted) : std::string_view();
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (!media::common::wire::is_utf8(bytes)) {
+  if (!converted || !media::common::wire::is_utf8(bytes)) {
     return std::unexpected(ThumbnailEngineError{ThumbnailEngineError::InvalidPath{}});
   }
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) {

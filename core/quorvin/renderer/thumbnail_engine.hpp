@@ -17,9 +17,10 @@ class ThumbnailEngine {
 
  public:
   // Builds the renderer from the resource folder path, which is consumed.
-  // `InvalidPath` when the path is not valid UTF-8 (tested first), `Nul` when
-  // its text holds a NUL byte; neither reaches the renderer. The text handed to
-  // the renderer is freed as soon as its constructor returns.
+  // `InvalidPath` when the path is not valid Unicode (UTF-8 on POSIX, UTF-16
+  // on Windows; tested first), `Nul` when its text holds a NUL byte; neither
+  // reaches the renderer. The text handed to the renderer is freed as soon as
+  // its constructor returns.
   [[nodiscard]] static std::expected<ThumbnailEngine, ThumbnailEngineError> create(std::filesystem::path path);
 
   // The per-request operation: the renderer's, which does nothing.

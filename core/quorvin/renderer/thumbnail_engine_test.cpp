@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "kpapi_recording/recording.hpp"
 #include "renderer/testing/allocation_log.hpp"
@@ -20,6 +22,44 @@ std::string debug(const ThumbnailEngineError& error) {
   out << error;
   return out.str();
 }
+
+// A path from UTF-8 text, on every system (a narrow string would be taken in
+// the ANSI code page on Windows).
+std::filesystem::path utf8_path(const std::string& text) { return std::u8string(text.begin(), text.end()); }
+
+struct RefusedRow {
+  const char* name;
+  std::filesystem::path path;
+  ThumbnailEngineError expected;
+};
+const ThumbnailEngineError kInvalid{ThumbnailEngineError::InvalidPath{}};
+const ThumbnailEngineError kNulAtThree{ThumbnailEngineError::Nul{NulError{3, {'a', 'b', 'c', 0, 'd', 'e'}}}};
+
+#if defined(_WIN32)
+// UTF-16 that is not Unicode: unpaired surrogates.
+std::vector<RefusedRow> refused_rows() {
+  return {
+      {"high surrogate at the end", L"C:\\GLSL\xD800"s, kInvalid},
+      {"low surrogate alone", L"C:\\\xDC00\\GLSL"s, kInvalid},
+      {"unpaired and a NUL", L"C:\\\0\xD800"s, kInvalid},
+      {"NUL as fourth unit", L"abc\0de"s, kNulAtThree},
+  };
+}
+#else
+// Bytes that are not UTF-8.
+std::vector<RefusedRow> refused_rows() {
+  return {
+      {"stray continuation byte", "/tmp/\x80", kInvalid},
+      {"byte ff", "/tmp/\xff", kInvalid},
+      {"overlong slash", "/tmp/\xc0\xaf", kInvalid},
+      {"encoded surrogate", "/tmp/\xed\xa0\x80", kInvalid},
+      {"above U+10FFFF", "/tmp/\xf4\x90\x80\x80", kInvalid},
+      {"cut sequence", "/tmp/\xe2\x82", kInvalid},
+      {"invalid and a NUL", "/t\0p/\xff"s, kInvalid},
+      {"NUL as fourth byte", "abc\0de"s, kNulAtThree},
+  };
+}
+#endif
 
 class ThumbnailEngineTest : public testing::Test {
  protected:
@@ -42,7 +82,7 @@ TEST_F(ThumbnailEngineTest, ValidPathsReachTheRendererAsTerminatedTextFreedAfter
     kpapi_recording::record() = {};
     CapturedStderr captured;
     allocation_log::start();
-    auto engine = ThumbnailEngine::create(row.path);
+    auto engine = ThumbnailEngine::create(utf8_path(row.path));
     const auto log = allocation_log::stop();
     ASSERT_TRUE(engine.has_value());
     EXPECT_EQ(captured.text(), "ThumbnailRenderer constructor called\n");
@@ -59,24 +99,7 @@ TEST_F(ThumbnailEngineTest, ValidPathsReachTheRendererAsTerminatedTextFreedAfter
 }
 
 TEST_F(ThumbnailEngineTest, PathsThatCannotBecomeTerminatedUtf8TextAreRefused) {
-  struct Row {
-    const char* name;
-    std::string path;
-    ThumbnailEngineError expected;
-  };
-  const ThumbnailEngineError invalid{ThumbnailEngineError::InvalidPath{}};
-  const Row rows[] = {
-      {"stray continuation byte", "/tmp/\x80", invalid},
-      {"byte ff", "/tmp/\xff", invalid},
-      {"overlong slash", "/tmp/\xc0\xaf", invalid},
-      {"encoded surrogate", "/tmp/\xed\xa0\x80", invalid},
-      {"above U+10FFFF", "/tmp/\xf4\x90\x80\x80", invalid},
-      {"cut sequence", "/tmp/\xe2\x82", invalid},
-      {"invalid and a NUL", "/t\0p/\xff"s, invalid},
-      {"NUL as fourth byte", "abc\0de"s,
-       ThumbnailEngineError{ThumbnailEngineError::Nul{NulError{3, {'a', 'b', 'c', 0, 'd', 'e'}}}}},
-  };
-  for (const auto& row : rows) {
+  for (const auto& row : refused_rows()) {
     SCOPED_TRACE(row.name);
     CapturedStderr captured;
     const auto engine = ThumbnailEngine::create(row.path);

@@ -9,6 +9,19 @@
 namespace quorvin {
 namespace {
 
+#if defined(_WIN32)
+constexpr int kNotFound = 2;  // ERROR_FILE_NOT_FOUND
+// The system's own text, which differs between Windows and Wine.
+std::string not_found_debug_form() {
+  std::ostringstream out;
+  out << platform::IoError::from_os(kNotFound);
+  return out.str();
+}
+#else
+constexpr int kNotFound = ENOENT;
+std::string not_found_debug_form() { return "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }"; }
+#endif
+
 TEST(GeneratorError, DebugFormsWrapThePayloadOnce) {
   struct Row {
     const char* name;
@@ -16,8 +29,7 @@ TEST(GeneratorError, DebugFormsWrapThePayloadOnce) {
     std::string expected;
   };
   const Row rows[] = {
-      {"io", {GeneratorError::IO{platform::IoError::from_os(ENOENT)}},
-       "IO(Os { code: 2, kind: NotFound, message: \"No such file or directory\" })"},
+      {"io", {GeneratorError::IO{platform::IoError::from_os(kNotFound)}}, "IO(" + not_found_debug_form() + ")"},
       {"io eof", {GeneratorError::IO{platform::IoError::from_kind(platform::IoErrorKind::UnexpectedEof)}},
        "IO(Kind(UnexpectedEof))"},
       {"engine", {GeneratorError::ThumbnailEngine{{ThumbnailEngineError::InvalidPath{}}}},

@@ -8,6 +8,7 @@
 #include <expected>
 #include <optional>
 
+#include "platform/path_text.hpp"
 #include "platform/print_line.hpp"
 #include "platform/runtime.hpp"
 #include "renderer/thumbnail_engine.hpp"
@@ -22,7 +23,7 @@ asio::awaitable<std::expected<void, GeneratorError>> async_main(platform::Runtim
   platform::print_line("[quorvin] Started....\n");
   auto path = resource_path();
   if (!path) co_return std::unexpected(std::move(path.error()));
-  platform::print_line("[quorvin] Resource Path: ", *path, "\n");
+  platform::print_line("[quorvin] Resource Path: ", platform::debug_path(*path), "\n");
   auto engine = ThumbnailEngine::create(std::move(*path));
   if (!engine) co_return std::unexpected(GeneratorError{GeneratorError::ThumbnailEngine{std::move(engine.error())}});
   // The engine ends with this frame, before the failure reaches main.

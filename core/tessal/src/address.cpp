@@ -1,7 +1,5 @@
 #include "address.hpp"
 
-#include <uuid/uuid.h>
-
 #include <cstdint>
 #include <span>
 #include <string>
@@ -10,6 +8,7 @@
 
 #include "media_common/pipes/packet.hpp"
 #include "platform/io_error.hpp"
+#include "platform/uuid.hpp"
 
 namespace tessal {
 namespace {
@@ -17,14 +16,6 @@ namespace {
 using media::common::ResponseEnvelope;
 
 RunnerError io_error(platform::IoError error) { return RunnerError{RunnerError::IO{std::move(error)}}; }
-
-std::string new_uuid_text() {
-  uuid_t uuid;
-  ::uuid_generate_random(uuid);
-  char text[37];
-  ::uuid_unparse_lower(uuid, text);
-  return std::string(text, 36);
-}
 
 }  // namespace
 
@@ -49,7 +40,7 @@ asio::awaitable<std::expected<ResponseEnvelope, RunnerError>> send_request(Trans
 }
 
 media::common::Request probe_request() {
-  return media::common::Request{new_uuid_text(), media::common::Transformation{}};
+  return media::common::Request{platform::new_uuid_v4_text(), media::common::Transformation{}};
 }
 
 }  // namespace tessal

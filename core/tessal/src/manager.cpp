@@ -1,11 +1,11 @@
 #include "manager.hpp"
 
 #include <ostream>
-#include <system_error>
 #include <utility>
 
 #include "platform/interrupt.hpp"
 #include "platform/print_line.hpp"
+#include "platform/program_file.hpp"
 #include "tessal_handler.hpp"
 
 namespace tessal {
@@ -13,15 +13,11 @@ namespace {
 
 constexpr const char* kQuorvinCandidates[] = {"./target/debug/quorvin", "./target/release/quorvin"};
 
-// A candidate is taken when its file-system information can be read and it
-// is not a folder.
+// A candidate is taken, as written, when it names something to start as a
+// program (on Windows also as the same name with ".exe").
 std::optional<std::filesystem::path> find_quorvin() {
   for (const char* candidate : kQuorvinCandidates) {
-    std::error_code error;
-    const auto status = std::filesystem::status(candidate, error);
-    if (!error && std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
-      return std::filesystem::path(candidate);
-    }
+    if (platform::is_program_file(candidate)) return std::filesystem::path(candidate);
   }
   return std::nullopt;
 }

@@ -111,8 +111,10 @@ class Runner {
  public:
   // Takes `quorvin_path` as given, without any test; without one, the first
   // of ./target/debug/quorvin and ./target/release/quorvin (relative to the
-  // working directory, exactly as written) that exists and is not a folder. QuorvinNotFound when none is,
-  // with `server` (and so the listener) released before the return.
+  // working directory, kept exactly as written) that platform::is_program_file
+  // accepts: it exists and is not a folder (on Windows, also with ".exe").
+  // QuorvinNotFound when none is, with `server` (and so the listener)
+  // released before the return.
   [[nodiscard]] static std::expected<Runner, RunnerError> create(platform::Runtime& runtime, Server server,
                                                                  std::optional<std::filesystem::path> quorvin_path);
 

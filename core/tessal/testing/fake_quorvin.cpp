@@ -31,29 +31,12 @@
 #include <thread>
 #include <vector>
 
+#include "fake_plan.hpp"
 #include "signal_status.hpp"
 
 namespace {
 
 constexpr int kFailure = 70;
-
-std::vector<std::string> split_plan(const char* plan) {
-  std::vector<std::string> entries;
-  std::istringstream in(plan ? plan : "");
-  for (std::string entry; std::getline(in, entry, ',');) entries.push_back(entry);
-  return entries;
-}
-
-// Appends our line and returns how many runs came before us.
-std::size_t record_run() {
-  std::size_t earlier = 0;
-  {
-    std::ifstream runs("fake_quorvin_runs");
-    for (std::string line; std::getline(runs, line);) ++earlier;
-  }
-  std::ofstream("fake_quorvin_runs", std::ios::app) << ::getpid() << '\n' << std::flush;
-  return earlier;
-}
 
 void wait_for_signal(int number) {
   sigset_t set;
@@ -151,10 +134,9 @@ int main() {
   ::sigaddset(&blocked, SIGUSR1);
   ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
 
-  const std::vector<std::string> plan = split_plan(std::getenv("FAKE_QUORVIN_PLAN"));
-  const std::size_t run = record_run();
-  if (plan.empty()) return kFailure;
-  const std::string& behaviour = plan[std::min(run, plan.size() - 1)];
+  const std::string behaviour = tessal::testing::planned_behaviour();
+  tessal::testing::record_run(static_cast<unsigned long>(::getpid()));
+  if (behaviour.empty()) return kFailure;
 
   if (behaviour == "exit0") return 0;
   if (behaviour == "exit1") return 1;

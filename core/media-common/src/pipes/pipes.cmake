@@ -3,6 +3,10 @@ set(MEDIA_COMMON_PIPES_DIR ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND MEDIA_COMMON_SOURCES ${MEDIA_COMMON_PIPES_DIR}/packet.cpp)
 
 function(media_common_pipes_tests)
+  # They drive their pipes and the echo program through POSIX calls.
+  if(WIN32)
+    return()
+  endif()
   set(dir ${MEDIA_COMMON_PIPES_DIR})
   add_executable(media_common_packet_echo ${dir}/packet_echo.cpp)
   target_link_libraries(media_common_packet_echo PRIVATE media_common)

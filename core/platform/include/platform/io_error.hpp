@@ -24,9 +24,10 @@ enum class IoErrorKind {
 // kind raised by our own code, optionally with a message ("early eof").
 class IoError {
  public:
-  // Wraps an errno value.
+  // Wraps an OS error code: an errno value on POSIX, a system error code
+  // (as GetLastError returns it) on Windows.
   [[nodiscard]] static IoError from_os(int code);
-  // Wraps the current errno.
+  // Wraps the calling thread's last OS error: errno, or GetLastError().
   [[nodiscard]] static IoError last_os_error();
   // A failure detected by the program itself.
   [[nodiscard]] static IoError from_kind(IoErrorKind kind, std::string message = {});
@@ -46,7 +47,8 @@ class IoError {
   std::string message_;
 };
 
-// Debug forms: `Os { code: 32, kind: BrokenPipe, message: "Broken pipe" }`,
+// Debug forms: `Os { code: 32, kind: BrokenPipe, message: "Broken pipe" }`
+// (the message is the system's own text for the code),
 // `Custom { kind: UnexpectedEof, error: "early eof" }`, `Kind(UnexpectedEof)`.
 std::ostream& operator<<(std::ostream& out, IoErrorKind kind);
 std::ostream& operator<<(std::ostream& out, const IoError& error);

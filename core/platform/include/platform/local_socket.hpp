@@ -2,25 +2,40 @@
 
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
-#include <asio/posix/stream_descriptor.hpp>
 
 #include <expected>
 #include <iosfwd>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include "platform/io_error.hpp"
-#include "platform/unique_fd.hpp"
+#include "platform/native_handle.hpp"
 
 namespace platform {
 
+namespace detail {
+#if defined(_WIN32)
+// The pipe name and its instance that waits for the next client, with the
+// lock that serialises accepts (local_socket_windows.cpp).
+class PipeListenerState;
+using ListenerSocket = std::shared_ptr<PipeListenerState>;
+// A connected pipe instance, registered with the io_context.
+using ConnectedSocket = AsyncPipe;
+#else
+using ListenerSocket = asio::posix::stream_descriptor;
+using ConnectedSocket = UniqueFd;
+#endif
+}  // namespace detail
+
 // The address of a local endpoint: a name in the abstract Unix socket
 // namespace, which exists only while a socket is bound to it and is gone with
-// its process.
+// its process. On Windows the named pipe \\.\pipe\<text>, which exists only
+// while an instance of it does.
 class LocalSocketName {
  public:
   // Fails with InvalidInput when `text` holds a NUL or is too long for an
-  // address.
+  // address (POSIX).
   [[nodiscard]] static std::expected<LocalSocketName, IoError> create(std::string_view text);
 
   [[nodiscard]] const std::string& text() const { return text_; }
@@ -30,23 +45,28 @@ class LocalSocketName {
   std::string text_;
 };
 
-// Debug form: the text after "@", quoted and escaped: "@tessal_alice.sock".
+// Debug form: the text after "@", quoted and escaped: "@tessal_alice.sock";
+// on Windows the full pipe path: "\\\\.\\pipe\\tessal_alice.sock".
 std::ostream& operator<<(std::ostream& out, const LocalSocketName& name);
 
 // One accepted client connection; releasing it closes the connection.
 class LocalStream {
  public:
-  explicit LocalStream(UniqueFd fd) : fd_(std::move(fd)) {}
+  explicit LocalStream(detail::ConnectedSocket socket) : socket_(std::move(socket)) {}
 
  private:
-  UniqueFd fd_;
+  detail::ConnectedSocket socket_;
 };
 
 // A listening stream socket on a local endpoint. Only one listener in the
-// whole system can hold a name.
+// whole system can hold a name. On Windows a named pipe: the listener holds
+// one instance that waits for a client and makes the next one after each
+// accept; accepts wait for each other, in the order in which they asked.
 class LocalListener {
  public:
-  // Binds and listens; AddrInUse while another listener holds the name.
+  // Binds and listens; AddrInUse while another listener holds the name. On
+  // Windows creates the first instance of the pipe, which the system refuses
+  // with ERROR_ACCESS_DENIED (PermissionDenied) while the name exists.
   [[nodiscard]] static std::expected<LocalListener, IoError> bind(const asio::any_io_executor& executor,
                                                                   const LocalSocketName& name);
 
@@ -56,8 +76,8 @@ class LocalListener {
   [[nodiscard]] asio::awaitable<std::expected<LocalStream, IoError>> accept();
 
  private:
-  explicit LocalListener(asio::posix::stream_descriptor socket) : socket_(std::move(socket)) {}
-  asio::posix::stream_descriptor socket_;
+  explicit LocalListener(detail::ListenerSocket socket) : socket_(std::move(socket)) {}
+  detail::ListenerSocket socket_;
 };
 
 }  // namespace platform

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
-#include <asio/posix/stream_descriptor.hpp>
 
 #include <cstdint>
 #include <expected>
@@ -9,6 +8,7 @@
 #include <optional>
 
 #include "platform/io_error.hpp"
+#include "platform/native_handle.hpp"
 #include "platform/runtime.hpp"
 #include "platform/streams.hpp"
 
@@ -23,7 +23,10 @@ class Child {
   // and output are new pipes whose other ends this object holds; standard
   // error, environment, working directory, process group and session are
   // inherited. A program that cannot be executed (missing, not executable,
-  // not a program) fails here with the error of the exec.
+  // not a program) fails here with the error of the exec. On Windows the
+  // child shares our console (and so its Ctrl-C), inherits only its three
+  // standard handles, and the program started is `program` with ".exe"
+  // appended when that is a file, else `program` as written.
   [[nodiscard]] static std::expected<Child, IoError> spawn(Runtime& runtime, const std::filesystem::path& program);
 
   // Each end can be taken once; afterwards the object no longer holds it.
@@ -34,16 +37,18 @@ class Child {
 
   // Closes a standard input that the object still holds, then waits for the
   // process to end without blocking the thread. The result is its exit
-  // status, or 128 + the signal number when a signal ended it. An interrupt
-  // wait on the same io_context with an interrupt in hand finishes first
-  // (see wait_for_interrupt).
+  // status, or 128 + the signal number when a signal ended it; on Windows its
+  // 32-bit exit code as it is (0xC000013A after a Ctrl-C, for one). An
+  // interrupt wait on the same io_context with an interrupt in hand finishes
+  // first (see wait_for_interrupt).
   [[nodiscard]] asio::awaitable<std::expected<std::uint32_t, IoError>> wait();
 
  private:
-  Child(int pid, asio::posix::stream_descriptor pidfd, PipeStream stdin_end, PipeStream stdout_end);
+  Child(int pid, detail::AsyncProcess pidfd, PipeStream stdin_end, PipeStream stdout_end);
 
   int pid_;
-  asio::posix::stream_descriptor pidfd_;
+  // A pidfd; on Windows the process handle.
+  detail::AsyncProcess pidfd_;
   std::optional<PipeStream> stdin_;
   std::optional<PipeStream> stdout_;
   std::optional<std::uint32_t> status_;

@@ -30,7 +30,9 @@ class BlockingGate;
 //
 // Building a run time also ignores SIGPIPE process-wide (see
 // ignore_broken_pipe_signal in streams.hpp), so that every program with a run
-// time gets a write to a closed pipe as an error value.
+// time gets a write to a closed pipe as an error value, and puts the standard
+// streams in binary mode (use_binary_standard_streams), so that its lines
+// end in a single line feed on Windows too.
 class Runtime {
  public:
   // Starts the worker threads; a thread that cannot be started is the error.

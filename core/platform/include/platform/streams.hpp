@@ -1,7 +1,6 @@
 #pragma once
 
 #include <asio/awaitable.hpp>
-#include <asio/posix/stream_descriptor.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -12,8 +11,8 @@
 #include <vector>
 
 #include "platform/io_error.hpp"
+#include "platform/native_handle.hpp"
 #include "platform/runtime.hpp"
-#include "platform/unique_fd.hpp"
 
 namespace platform {
 
@@ -30,8 +29,15 @@ namespace platform {
 
 // Makes a write to a pipe without a reader fail with EPIPE (BrokenPipe)
 // instead of killing the process with SIGPIPE. Process-wide, inherited by
-// child processes, idempotent; Runtime::create calls it.
+// child processes, idempotent; Runtime::create calls it. Windows has no such
+// signal: there it does nothing.
 void ignore_broken_pipe_signal();
+
+// Puts the C and C++ runtime's standard input, output and error in binary
+// mode, so that a line written as "...\n" ends in a single line feed.
+// Process-wide, idempotent; Runtime::create calls it. POSIX streams are
+// binary already: there it does nothing.
+void use_binary_standard_streams();
 
 // The most bytes that one transfer moves.
 inline constexpr std::size_t kMaxTransfer = 1024 * 1024;
@@ -45,12 +51,14 @@ inline constexpr int kPipeCapacity = 1024 * 1024;
 // on the io_context's reactor rather than on the blocking pool: a transfer
 // that can go ahead costs one system call, one that cannot waits for the
 // pipe. The pipe is enlarged to kPipeCapacity where the system allows it, so
-// that a large body needs fewer of those waits.
+// that a large body needs fewer of those waits. On Windows the end is open
+// for overlapped I/O, and each transfer is one overlapped operation that
+// completes through the io_context's completion port.
 class PipeStream {
  public:
-  // Takes `fd` over. Should it not suit the reactor, every transfer reports
-  // why.
-  PipeStream(Runtime& runtime, UniqueFd fd);
+  // Takes `end` over. Should it not suit the io_context, every transfer
+  // reports why.
+  PipeStream(Runtime& runtime, PipeEnd end);
   PipeStream(PipeStream&&) noexcept;
   PipeStream& operator=(PipeStream&&) noexcept;
   ~PipeStream();
@@ -61,7 +69,7 @@ class PipeStream {
   [[nodiscard]] asio::awaitable<std::expected<void, IoError>> flush();
 
  private:
-  asio::posix::stream_descriptor descriptor_;
+  detail::AsyncPipe pipe_;
   std::optional<IoError> setup_error_;
 };
 
@@ -72,7 +80,8 @@ class PipeStream {
 // that cannot (the input is readable, or a write of at most PIPE_BUF bytes
 // finds the output writable) runs at once on the calling thread. A read is
 // one system read, so nothing is read ahead and a new stream over the same
-// input misses no byte.
+// input misses no byte. On Windows every transfer is one blocking call on the
+// pool: the standard handles may be consoles, files or pipes of any kind.
 class StdStream {
  public:
   [[nodiscard]] static StdStream input(Runtime& runtime);
@@ -87,15 +96,16 @@ class StdStream {
   [[nodiscard]] asio::awaitable<std::expected<void, IoError>> flush();
 
  private:
-  StdStream(Runtime& runtime, int fd);
+  StdStream(Runtime& runtime, detail::RawHandle handle);
   // A buffer of at least `size` bytes for the next transfer.
   [[nodiscard]] std::shared_ptr<std::vector<std::uint8_t>> transfer_buffer(std::size_t size);
   // Waits on the reactor until the descriptor may be readable; false when it
   // cannot be watched there (a regular file, say): the pool waits instead.
+  // POSIX only.
   [[nodiscard]] asio::awaitable<bool> wait_readable();
 
   Runtime* runtime_;
-  int fd_;
+  detail::RawHandle handle_;
   // Shared with the worker, which may outlive the stream when the run time
   // abandons it.
   std::shared_ptr<std::vector<std::uint8_t>> buffer_;

@@ -1,6 +1,5 @@
 #include "platform_testing/child.hpp"
 
-#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -23,12 +22,6 @@ namespace {
 }
 
 }  // namespace
-
-Pipe make_pipe() {
-  int fds[2];
-  if (::pipe2(fds, O_CLOEXEC) != 0) die("pipe2");
-  return Pipe{UniqueFd(fds[0]), UniqueFd(fds[1])};
-}
 
 void write_bytes(int fd, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {

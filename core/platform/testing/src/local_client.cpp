@@ -25,7 +25,7 @@ UniqueFd connect_local(const std::string& name) {
   return fd;
 }
 
-bool readable_within(int fd, int milliseconds) {
+bool readable_within(platform::detail::RawHandle fd, int milliseconds) {
   pollfd entry{fd, POLLIN, 0};
   int ready;
   do {

@@ -10,15 +10,9 @@
 #include <vector>
 
 #include "platform/unique_fd.hpp"
+#include "platform_testing/pipe.hpp"
 
 namespace platform::testing {
-
-// Both ends of a new pipe, close-on-exec. Aborts the test program on failure.
-struct Pipe {
-  UniqueFd read;
-  UniqueFd write;
-};
-[[nodiscard]] Pipe make_pipe();
 
 // Blocking helpers for the test's side of a pipe; abort on failure.
 void write_bytes(int fd, std::span<const std::uint8_t> bytes);

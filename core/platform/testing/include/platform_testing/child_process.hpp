@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -9,9 +7,28 @@
 #include <string>
 #include <vector>
 
-#include "platform/unique_fd.hpp"
+#include "platform/native_handle.hpp"
+
+#if !defined(_WIN32)
+#include <sys/types.h>
+#endif
 
 namespace platform::testing {
+
+namespace detail {
+#if defined(_WIN32)
+// The process handle, from which its exit code is read.
+struct ChildProcessState {
+  UniqueHandle handle;
+};
+#else
+struct ChildProcessState {
+  pid_t pid = -1;
+  bool reaped = false;
+  int status = 0;
+};
+#endif
+}  // namespace detail
 
 // Generous: a loaded CI machine under the sanitizers is slow.
 inline constexpr std::chrono::milliseconds kPatience{60'000};
@@ -48,19 +65,17 @@ class ChildProcess {
   [[nodiscard]] std::vector<std::string> read_stderr_lines(std::chrono::milliseconds patience = kPatience);
 
   // Waits for the child to end: its exit code, or 128 + the signal that ended
-  // it; nothing when the time runs out.
+  // it (on Windows the exit code as an int); nothing when the time runs out.
   [[nodiscard]] std::optional<int> wait(std::chrono::milliseconds patience = kPatience);
 
  private:
-  ChildProcess(pid_t pid, UniqueFd in, UniqueFd out, UniqueFd err)
-      : pid_(pid), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {}
+  ChildProcess(detail::ChildProcessState process, PipeEnd in, PipeEnd out, PipeEnd err)
+      : process_(std::move(process)), stdin_(std::move(in)), stdout_(std::move(out)), stderr_(std::move(err)) {}
 
-  pid_t pid_;
-  bool reaped_ = false;
-  int status_ = 0;
-  UniqueFd stdin_;
-  UniqueFd stdout_;
-  UniqueFd stderr_;
+  detail::ChildProcessState process_;
+  PipeEnd stdin_;
+  PipeEnd stdout_;
+  PipeEnd stderr_;
   std::string stderr_pending_;
 };
 

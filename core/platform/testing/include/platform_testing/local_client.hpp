@@ -2,16 +2,17 @@
 
 #include <string>
 
-#include "platform/unique_fd.hpp"
+#include "platform/native_handle.hpp"
 
 namespace platform::testing {
 
-// Connects a client to the abstract local socket `name`, blocking; an
-// invalid descriptor when nothing listens there.
-[[nodiscard]] UniqueFd connect_local(const std::string& name);
+// Connects a client to the local endpoint `name` (an abstract Unix socket; on
+// Windows the named pipe \\.\pipe\<name>), blocking; an invalid end when
+// nothing listens there.
+[[nodiscard]] PipeEnd connect_local(const std::string& name);
 
-// Whether `fd` becomes readable (data, the end, or an error) within
+// Whether `end` becomes readable (data, the end, or an error) within
 // `milliseconds`.
-[[nodiscard]] bool readable_within(int fd, int milliseconds);
+[[nodiscard]] bool readable_within(platform::detail::RawHandle end, int milliseconds);
 
 }  // namespace platform::testing
