@@ -11,8 +11,8 @@
 
 #include <algorithm>
 #include <deque>
-#include <memory>
 #include <functional>
+#include <memory>
 #include <ostream>
 #include <system_error>
 
@@ -107,10 +107,12 @@ class PipeListenerState {
           const HANDLE pipe = instance_.native_handle();
           const BOOL connected = ::ConnectNamedPipe(pipe, operation.get());
           const DWORD last_error = ::GetLastError();
-          if (!connected && last_error == ERROR_IO_PENDING) {
+          // A connect that finished at once still queues its completion on
+          // the handle's port; the two errors below queue nothing.
+          if (connected || last_error == ERROR_IO_PENDING) {
             if (slot.is_connected()) slot.assign([pipe](asio::cancellation_type) { ::CancelIoEx(pipe, nullptr); });
             operation.release();
-          } else if (connected || last_error == ERROR_PIPE_CONNECTED || last_error == ERROR_NO_DATA) {
+          } else if (last_error == ERROR_PIPE_CONNECTED || last_error == ERROR_NO_DATA) {
             operation.complete(asio::error_code(), 0);
           } else {
             operation.complete(asio::error_code(static_cast<int>(last_error), asio::error::get_system_category()), 0);

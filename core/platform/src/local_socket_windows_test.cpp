@@ -48,6 +48,24 @@ TEST(LocalListener, AcceptsClientsOneAfterAnotherOnNewInstances) {
   }
 }
 
+TEST(LocalListener, InstancesAreBytePipesOfUnlimitedCountWithSmallBuffers) {
+  asio::io_context io;
+  const std::string text = test_name("parameters");
+  LocalListener listener = bind_or_fail(io, text);
+  PipeEnd client = connect_client(text);
+  DWORD flags = 0;
+  DWORD out_size = 0;
+  DWORD in_size = 0;
+  DWORD instances = 0;
+  ASSERT_TRUE(::GetNamedPipeInfo(client.get(), &flags, &out_size, &in_size, &instances));
+  EXPECT_EQ(flags, PIPE_CLIENT_END | PIPE_TYPE_BYTE);
+  EXPECT_EQ(out_size, 512u);
+  EXPECT_EQ(in_size, 512u);
+  // Wine reports the unlimited count as its own all-ones value.
+  const DWORD unlimited = testing::running_under_wine() ? MAXDWORD : PIPE_UNLIMITED_INSTANCES;
+  EXPECT_EQ(instances, unlimited);
+}
+
 TEST(LocalListener, WaitingAcceptTakesAClientThatComesLater) {
   asio::io_context io;
   const std::string text = test_name("later");
