@@ -24,10 +24,6 @@ MergeResult Error::merge_field(std::uint32_t number, wire::WireType wire_type, w
   return input.skip(number, wire_type, budget);
 }
 
-std::size_t Error::encoded_len() const { return wire::text_field_len(1, message); }
-
-std::uint8_t* Error::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, message); }
-
 std::ostream& operator<<(std::ostream& out, const Error& error) {
   return debug::MessageForm(out, kName).field("message", debug::text(error.message)).finish();
 }

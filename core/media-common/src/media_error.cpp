@@ -25,12 +25,6 @@ MergeResult MediaError::merge_field(std::uint32_t number, wire::WireType wire_ty
   return input.skip(number, wire_type, budget);
 }
 
-std::size_t MediaError::encoded_len() const { return wire::enum_field_len(1, error_code); }
-
-std::uint8_t* MediaError::encode_fields(std::uint8_t* end) const {
-  return wire::write_enum_field(end, 1, error_code);
-}
-
 std::ostream& operator<<(std::ostream& out, const MediaError& media_error) {
   return debug::MessageForm(out, kName).field("error_code", media_error.error_code).finish();
 }

@@ -27,15 +27,6 @@ MergeResult MediaReferenceInfo::merge_field(std::uint32_t number, wire::WireType
   }
 }
 
-std::size_t MediaReferenceInfo::encoded_len() const {
-  return wire::optional_message_field_len(1, media_info) + wire::optional_message_field_len(2, thumbnail_info);
-}
-
-std::uint8_t* MediaReferenceInfo::encode_fields(std::uint8_t* end) const {
-  end = wire::write_optional_message_field(end, 2, thumbnail_info);
-  return wire::write_optional_message_field(end, 1, media_info);
-}
-
 std::ostream& operator<<(std::ostream& out, const MediaReferenceInfo& info) {
   return debug::MessageForm(out, kName)
       .field("media_info", debug::optional(info.media_info))

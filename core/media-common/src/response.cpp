@@ -28,15 +28,6 @@ MergeResult Response::merge_field(std::uint32_t number, wire::WireType wire_type
   }
 }
 
-std::size_t Response::encoded_len() const {
-  return wire::optional_message_field_len(1, metadata) + wire::bytes_field_len(2, snapshot);
-}
-
-std::uint8_t* Response::encode_fields(std::uint8_t* end) const {
-  end = wire::write_bytes_field(end, 2, snapshot);
-  return wire::write_optional_message_field(end, 1, metadata);
-}
-
 std::ostream& operator<<(std::ostream& out, const Response& response) {
   return debug::MessageForm(out, kName)
       .field("metadata", debug::optional(response.metadata))

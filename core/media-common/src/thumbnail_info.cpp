@@ -24,10 +24,6 @@ MergeResult ThumbnailInfo::merge_field(std::uint32_t number, wire::WireType wire
   return input.skip(number, wire_type, budget);
 }
 
-std::size_t ThumbnailInfo::encoded_len() const { return wire::text_field_len(1, url); }
-
-std::uint8_t* ThumbnailInfo::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, url); }
-
 std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info) {
   return debug::MessageForm(out, kName).field("url", debug::text(thumbnail_info.url)).finish();
 }

@@ -181,9 +181,9 @@ inline std::uint8_t* write_int32_field(std::uint8_t* end, std::uint32_t number, 
   if (value == 0) {
     return end;
   }
-  return write_key(write_varint(end, sign_extend(value)), number, WireType::Varint);
+  end = value < 0 ? write_negative_int32(end, value) : write_varint(end, static_cast<std::uint64_t>(value));
+  return write_key(end, number, WireType::Varint);
 }
-
 
 [[nodiscard]] inline std::size_t uint32_field_len(std::uint32_t number, std::uint32_t value) {
   return value == 0 ? 0 : key_len(number) + varint_len(value);

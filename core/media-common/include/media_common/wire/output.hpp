@@ -34,6 +34,22 @@ inline std::uint8_t* write_varint(std::uint8_t* end, std::uint64_t value) {
   return start;
 }
 
+// The ten bytes of a negative int32 sign-extended to 64 bits, without the
+// loop of write_varint: bytes 0 to 3 carry its low 28 bits, byte 4 the next
+// four and three bits of the extension, bytes 5 to 8 are 0xff, byte 9 is 1.
+inline std::uint8_t* write_negative_int32(std::uint8_t* end, std::int32_t value) {
+  const auto bits = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value));
+  std::uint64_t low = (bits & 0x7f) | (bits << 1 & 0x7f00) | (bits << 2 & 0x7f'0000) | (bits << 3 & 0x7f00'0000) |
+                      (bits << 4 & 0x0f'0000'0000) | 0xffff'fff0'8080'8080u;
+  if constexpr (std::endian::native == std::endian::big) {
+    low = std::byteswap(low);
+  }
+  std::memcpy(end - 10, &low, 8);
+  end[-2] = 0xff;
+  end[-1] = 0x01;
+  return end - 10;
+}
+
 // The key of field `number` with `wire_type`: number * 8 + wire type.
 inline std::uint8_t* write_key(std::uint8_t* end, std::uint32_t number, WireType wire_type) {
   return write_varint(end, (static_cast<std::uint64_t>(number) << 3) | static_cast<std::uint64_t>(wire_type));
