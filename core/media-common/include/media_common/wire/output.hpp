@@ -24,6 +24,11 @@ inline std::uint8_t* write_varint(std::uint8_t* end, std::uint64_t value) {
     *--end = static_cast<std::uint8_t>(value);
     return end;
   }
+  if (value < 0x4000) {  // lengths and values up to 16383
+    end[-2] = static_cast<std::uint8_t>(value | 0x80);
+    end[-1] = static_cast<std::uint8_t>(value >> 7);
+    return end - 2;
+  }
   std::uint8_t* const start = end - varint_len(value);
   std::uint8_t* at = start;
   while (value >= 0x80) {
