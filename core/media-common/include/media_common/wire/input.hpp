@@ -85,24 +85,7 @@ class Input {
     return std::unexpected(key_error());
   }
 
-  [[nodiscard]] bool next_key(Key& key) {
-    if (pos_ != end_) [[likely]] {
-      const std::uint8_t byte = *pos_;
-      // One-byte keys with a valid wire type and a non-zero number.
-      if (byte < 0x80 && byte >= 0x08 && (byte & 0x07) < 6) [[likely]] {
-        ++pos_;
-        key = Key{static_cast<std::uint32_t>(byte >> 3), static_cast<WireType>(byte & 0x07)};
-        return true;
-      }
-    }
-    const Parsed varint = parse_key(pos_, end_);
-    if (varint.next == nullptr) [[unlikely]] {
-      return false;
-    }
-    key = Key{static_cast<std::uint32_t>(varint.value >> 3), static_cast<WireType>(varint.value & 0x07)};
-    pos_ = varint.next;
-    return true;
-  }
+  [[nodiscard]] bool next_key(Key& key) { return pos_ != end_ && next_key_here(key); }
 
   [[nodiscard]] DecodeError key_error() const { return key_error_at(pos_, end_); }
 
@@ -195,7 +178,7 @@ class Input {
   [[nodiscard]] MergeResult read_body(const std::uint8_t* body_end, std::uint32_t budget, Merge&& merge) {
     while (pos_ < body_end) {
       Key key;
-      if (!next_key(key)) [[unlikely]] {
+      if (!next_key_here(key)) [[unlikely]] {  // a byte is left: pos_ < body_end <= end_
         return std::unexpected(key_error());
       }
       if (auto merged = merge(key.number, key.wire_type, *this, budget); !merged) [[unlikely]] {
@@ -209,6 +192,24 @@ class Input {
   }
 
  private:
+  // next_key where a byte is known to be left.
+  [[nodiscard]] bool next_key_here(Key& key) {
+    const std::uint8_t byte = *pos_;
+    // One-byte keys with a valid wire type and a non-zero number.
+    if (byte < 0x80 && byte >= 0x08 && (byte & 0x07) < 6) [[likely]] {
+      ++pos_;
+      key = Key{static_cast<std::uint32_t>(byte >> 3), static_cast<WireType>(byte & 0x07)};
+      return true;
+    }
+    const Parsed varint = parse_key(pos_, end_);
+    if (varint.next == nullptr) [[unlikely]] {
+      return false;
+    }
+    key = Key{static_cast<std::uint32_t>(varint.value >> 3), static_cast<WireType>(varint.value & 0x07)};
+    pos_ = varint.next;
+    return true;
+  }
+
   // A varint at some position: its value and the position after it, or a
   // null one when it is not valid (as a key, for parse_key).
   struct Parsed {
