@@ -44,12 +44,13 @@ template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::ui
 
 MergeResult Transformation::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget) {
-  if (number == 1) {
-    return in_field(wire::merge_repeated_message(wire_type, input, budget, effects), kName, "effects");
-  }
+  // The floats first: most of a body.
   if (number >= kFirstFloatNumber && number < kFlipModeNumber) {
     const std::size_t index = number - kFirstFloatNumber;
     return in_field(wire::merge_float(wire_type, input, this->*kFloatPointers[index]), kName, kFloatNames[index]);
+  }
+  if (number == 1) {
+    return in_field(wire::merge_repeated_message(wire_type, input, budget, effects), kName, "effects");
   }
   if (number == kFlipModeNumber) {
     return in_field(wire::merge_int32(wire_type, input, flip_mode), kName, "flip_mode");

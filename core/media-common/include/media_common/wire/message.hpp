@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -274,9 +275,8 @@ void encode_message(const M& message, std::vector<std::uint8_t>& out) {
     std::abort();  // unreachable for a buffer in memory, see has_room
   }
   out.resize(old_size + len);
-  if (message.encode_fields(out.data() + out.size()) != out.data() + old_size) [[unlikely]] {
-    std::abort();  // encoded_len and encode_fields disagree: a fault of the message's codec
-  }
+  [[maybe_unused]] const std::uint8_t* const start = message.encode_fields(out.data() + out.size());
+  assert(start == out.data() + old_size && "encoded_len and encode_fields disagree");
 }
 
 // The members of a message without fields: every field of its body is skipped.
