@@ -14,7 +14,7 @@ constexpr std::string_view kName = "Error";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Error&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Error&, MergeResult&);
 
 MergeResult Error::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                std::uint32_t budget) {

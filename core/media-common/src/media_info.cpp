@@ -14,7 +14,7 @@ constexpr std::string_view kName = "MediaInfo";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaInfo&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaInfo&, MergeResult&);
 
 MergeResult MediaInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                    std::uint32_t budget) {

@@ -18,7 +18,7 @@ constexpr std::array<std::string_view, 3> kStateNames = {"Success", "Error", "Pr
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReference&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaReference&, MergeResult&);
 
 MergeResult MediaReference::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget) {

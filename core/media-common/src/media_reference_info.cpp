@@ -13,7 +13,7 @@ constexpr std::string_view kName = "MediaReferenceInfo";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&, MergeResult&);
 
 MergeResult MediaReferenceInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                             std::uint32_t budget) {

@@ -14,7 +14,7 @@ constexpr std::string_view kName = "Response";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Response&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Response&, MergeResult&);
 
 MergeResult Response::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                   std::uint32_t budget) {

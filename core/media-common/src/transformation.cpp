@@ -40,7 +40,8 @@ constexpr std::uint32_t kFlipModeNumber = 8;
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Transformation&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Transformation&,
+                                         MergeResult&);
 
 MergeResult Transformation::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget) {

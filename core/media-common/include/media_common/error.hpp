@@ -30,7 +30,7 @@ struct Error {
 };
 
 // Its body is read in error.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Error&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Error&, MergeResult&);
 
 // Debug form: `Error { message: "..." }`.
 std::ostream& operator<<(std::ostream& out, const Error& error);

@@ -32,7 +32,7 @@ struct MediaError {
 };
 
 // Its body is read in media_error.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaError&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaError&, MergeResult&);
 
 // Debug form: `Error { error_code: InternalError }`.
 std::ostream& operator<<(std::ostream& out, const MediaError& media_error);

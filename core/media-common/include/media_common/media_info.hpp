@@ -46,7 +46,7 @@ struct MediaInfo {
 };
 
 // Its body is read in media_info.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaInfo&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaInfo&, MergeResult&);
 
 // Debug form: `MediaInfo { url: "a", width: 640, ..., content_type: Video, has_alpha_channel: true }`.
 std::ostream& operator<<(std::ostream& out, const MediaInfo& media_info);

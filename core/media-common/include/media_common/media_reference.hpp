@@ -49,7 +49,7 @@ struct MediaReference {
 };
 
 // Its body is read in media_reference.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReference&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaReference&, MergeResult&);
 
 // Debug form of a state member: `Success(...)`, `Error(...)` or `Progress(Progress)`.
 std::ostream& operator<<(std::ostream& out, const MediaReference::State& state);

@@ -33,7 +33,7 @@ struct Response {
 };
 
 // Its body is read in response.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Response&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Response&, MergeResult&);
 
 // Debug form: `Response { metadata: Some(MediaReference { ... }), snapshot: [1, 2] }`.
 std::ostream& operator<<(std::ostream& out, const Response& response);

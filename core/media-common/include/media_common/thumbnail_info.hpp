@@ -31,7 +31,7 @@ struct ThumbnailInfo {
 };
 
 // Its body is read in thumbnail_info.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, ThumbnailInfo&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, ThumbnailInfo&, MergeResult&);
 
 // Debug form: `ThumbnailInfo { url: "..." }`.
 std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info);

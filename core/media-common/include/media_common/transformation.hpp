@@ -40,7 +40,8 @@ struct Transformation {
 };
 
 // Its body is read in transformation.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Transformation&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Transformation&,
+                                         MergeResult&);
 
 // Debug form: `Transformation { effects: [Effect], position: 1.0, ..., flip_mode: -1 }`.
 std::ostream& operator<<(std::ostream& out, const Transformation& transformation);

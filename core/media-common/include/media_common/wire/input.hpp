@@ -170,6 +170,10 @@ class Input {
   // Whether the reads have come to `at`.
   [[nodiscard]] bool at(const std::uint8_t* at) const { return pos_ == at; }
 
+  // Moves on to `at`, the end of a nested body that a copy of this reader
+  // has read.
+  void skip_to(const std::uint8_t* at) { pos_ = at; }
+
   // Hands each key of a nested body up to `body_end` to merge(number,
   // wire_type, input, budget). Values inside the body are measured against
   // the whole input; a body whose last field ends beyond its end fails with
