@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -196,11 +197,20 @@ class Input {
   }
 
  private:
+  // Whether a byte is a whole key by itself: below 0x80, with a number
+  // above 0 and a wire type below 6. One look-up rather than three tests.
+  static constexpr auto kOneByteKeys = [] {
+    std::array<bool, 256> keys{};
+    for (std::size_t byte = 0x08; byte < 0x80; ++byte) {
+      keys[byte] = (byte & 0x07) < 6;
+    }
+    return keys;
+  }();
+
   // next_key where a byte is known to be left.
   [[nodiscard]] bool next_key_here(Key& key) {
     const std::uint8_t byte = *pos_;
-    // One-byte keys with a valid wire type and a non-zero number.
-    if (byte < 0x80 && byte >= 0x08 && (byte & 0x07) < 6) [[likely]] {
+    if (kOneByteKeys[byte]) [[likely]] {
       ++pos_;
       key = Key{static_cast<std::uint32_t>(byte >> 3), static_cast<WireType>(byte & 0x07)};
       return true;
