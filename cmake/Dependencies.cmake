@@ -15,3 +15,10 @@ find_package(Protobuf REQUIRED)
 if(TQ_BENCHMARKS)
   find_package(benchmark REQUIRED)
 endif()
+
+# libuuid: the version-4 UUIDs of the manager's probe requests.
+find_path(UUID_INCLUDE_DIR uuid/uuid.h REQUIRED)
+find_library(UUID_LIBRARY uuid REQUIRED)
+add_library(libuuid INTERFACE)
+target_include_directories(libuuid SYSTEM INTERFACE ${UUID_INCLUDE_DIR})
+target_link_libraries(libuuid INTERFACE ${UUID_LIBRARY})

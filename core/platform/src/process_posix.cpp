@@ -8,11 +8,13 @@
 #include <unistd.h>
 
 #include <asio/redirect_error.hpp>
+#include <asio/this_coro.hpp>
 #include <asio/use_awaitable.hpp>
 
 #include <string>
 #include <system_error>
 
+#include "interrupt_posix.hpp"
 #include "retry_posix.hpp"
 
 extern char** environ;
@@ -127,6 +129,10 @@ asio::awaitable<std::expected<std::uint32_t, IoError>> Child::wait() {
     if (info.si_pid != 0) {
       const auto code = static_cast<std::uint32_t>(info.si_status);
       status_ = info.si_code == CLD_EXITED ? code : kSignalStatusBase + code;
+      // An interrupt to our whole process group is ours before it can end
+      // the child, so a wait for it that has not yet reported it finishes
+      // first: whoever sees the exit also sees that the interrupt is in.
+      detail::complete_delivered_interrupt(co_await asio::this_coro::executor);
       break;
     }
     // Readable means ended; a wake-up without an ended child just waits again.

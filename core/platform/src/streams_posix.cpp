@@ -5,11 +5,18 @@
 #include <asio/use_awaitable.hpp>
 
 #include <fcntl.h>
+#include <limits.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/epoll.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <map>
+#include <optional>
+
+#include "retry_posix.hpp"
 
 namespace platform {
 namespace {
@@ -19,18 +26,8 @@ IoError from_asio(const asio::error_code& error) {
   return IoError::from_kind(IoErrorKind::Other, error.message());
 }
 
-// The one place that retries a system call interrupted by a signal.
-template <typename Call>
-ssize_t retry_interrupted(Call call) {
-  ssize_t result;
-  do {
-    result = call();
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 std::expected<std::size_t, IoError> read_once(int fd, std::uint8_t* data, std::size_t size) {
-  const ssize_t count = retry_interrupted([&] { return ::read(fd, data, size); });
+  const ssize_t count = detail::retry_on_interrupt([&] { return ::read(fd, data, size); });
   if (count < 0) return std::unexpected(IoError::last_os_error());
   return static_cast<std::size_t>(count);
 }
@@ -38,12 +35,20 @@ std::expected<std::size_t, IoError> read_once(int fd, std::uint8_t* data, std::s
 std::expected<std::size_t, IoError> write_all(int fd, const std::uint8_t* data, std::size_t size) {
   std::size_t written = 0;
   while (written < size) {
-    const ssize_t count = retry_interrupted([&] { return ::write(fd, data + written, size - written); });
+    const ssize_t count = detail::retry_on_interrupt([&] { return ::write(fd, data + written, size - written); });
     if (count < 0) return std::unexpected(IoError::last_os_error());
     if (count == 0) return std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"));
     written += static_cast<std::size_t>(count);
   }
   return size;
+}
+
+// Whether a transfer on `fd` can go ahead now: poll without waiting. Any
+// event counts, as an end, an error or a bad descriptor is reported at once
+// by the transfer as well.
+bool ready(int fd, short events) {
+  pollfd entry{fd, events, 0};
+  return detail::retry_on_interrupt([&] { return ::poll(&entry, 1, 0); }) == 1 && entry.revents != 0;
 }
 
 // Makes the non-blocking system call at once, and waits on the reactor only
@@ -53,7 +58,7 @@ asio::awaitable<std::expected<std::size_t, IoError>> transfer_when_ready(asio::p
                                                                          asio::posix::descriptor_base::wait_type wait,
                                                                          Call call) {
   for (;;) {
-    const ssize_t count = retry_interrupted(call);
+    const ssize_t count = detail::retry_on_interrupt(call);
     if (count >= 0) co_return static_cast<std::size_t>(count);
     if (errno != EAGAIN && errno != EWOULDBLOCK) co_return std::unexpected(IoError::last_os_error());
     // Only this thread runs the io_context, so no readiness edge can be
@@ -63,6 +68,51 @@ asio::awaitable<std::expected<std::size_t, IoError>> transfer_when_ready(asio::p
     if (error) co_return std::unexpected(from_asio(error));
   }
 }
+
+// Epoll sets, each holding one inherited descriptor, for the reactor to watch
+// in its place: the reactor makes what it watches non-blocking, which the
+// inherited descriptor must never be, and epoll_ctl leaves its flags alone.
+// One per descriptor for the io_context's life, as the generator makes a
+// stream per packet; the standard descriptors are taken to name the same
+// files all that time (a set watches the file, not the number).
+class Watchers : public asio::io_context::service {
+ public:
+  static inline asio::io_context::id id;
+
+  explicit Watchers(asio::io_context& io) : service(io) {}
+
+  // The service of `io`, made after the reactor so that it ends before it.
+  static Watchers& of(asio::io_context& io) {
+    if (!asio::has_service<Watchers>(io)) asio::posix::stream_descriptor reactor_first(io);
+    return asio::use_service<Watchers>(io);
+  }
+
+  // The set watching `fd`, or nullptr when `fd` cannot be watched (a regular
+  // file, say).
+  asio::posix::stream_descriptor* watcher(int fd) {
+    auto found = watchers_.find(fd);
+    if (found == watchers_.end()) found = watchers_.emplace(fd, make_watcher(fd)).first;
+    return found->second ? &*found->second : nullptr;
+  }
+
+ private:
+  void shutdown() override { watchers_.clear(); }
+
+  std::optional<asio::posix::stream_descriptor> make_watcher(int fd) {
+    UniqueFd set(::epoll_create1(EPOLL_CLOEXEC));
+    epoll_event event{};
+    event.events = EPOLLIN;
+    if (!set || ::epoll_ctl(set.get(), EPOLL_CTL_ADD, fd, &event) != 0) return std::nullopt;
+    asio::posix::stream_descriptor descriptor(get_io_context());
+    asio::error_code error;
+    descriptor.assign(set.get(), error);
+    if (error) return std::nullopt;
+    (void)set.release();
+    return descriptor;
+  }
+
+  std::map<int, std::optional<asio::posix::stream_descriptor>> watchers_;
+};
 
 }  // namespace
 
@@ -115,8 +165,21 @@ std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_
   return buffer_;
 }
 
+// A transfer that cannot block runs inline, sparing the round trip through
+// the pool. Readiness holds until the transfer: this process is the only
+// reader of its standard input and the only writer of its standard output on
+// the pipes from the manager, and a stream carries one transfer at a time, so
+// nobody takes the bytes (or the room) between the poll and the system call.
+// A pipe ready for writing has room for PIPE_BUF bytes, and a write of at
+// most PIPE_BUF bytes is made whole: that write does not block either.
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
   const std::size_t size = std::min(buffer.size(), kMaxTransfer);
+  // Polled again after each wake: a wake can be stale, for bytes already
+  // read inline.
+  for (;;) {
+    if (ready(fd_, POLLIN)) co_return read_once(fd_, buffer.data(), size);
+    if (!co_await wait_readable()) break;
+  }
   auto chunk = transfer_buffer(size);
   auto job = [fd = fd_, chunk, size] { return read_once(fd, chunk->data(), size); };
   auto count = co_await runtime_->run_blocking(std::move(job));
@@ -124,8 +187,17 @@ asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::s
   co_return count;
 }
 
+asio::awaitable<bool> StdStream::wait_readable() {
+  asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(fd_);
+  if (watcher == nullptr) co_return false;
+  asio::error_code error;
+  co_await watcher->async_wait(asio::posix::descriptor_base::wait_read, asio::redirect_error(asio::use_awaitable, error));
+  co_return !error;
+}
+
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::span<const std::uint8_t> bytes) {
   const std::size_t size = std::min(bytes.size(), kMaxTransfer);
+  if (size <= PIPE_BUF && ready(fd_, POLLOUT)) co_return write_all(fd_, bytes.data(), size);
   auto chunk = transfer_buffer(size);
   std::copy_n(bytes.begin(), size, chunk->begin());
   auto job = [fd = fd_, chunk, size] { return write_all(fd, chunk->data(), size); };

@@ -6,9 +6,9 @@
 
 #include <exception>
 #include <expected>
-#include <iostream>
 #include <optional>
 
+#include "platform/print_line.hpp"
 #include "platform/runtime.hpp"
 #include "renderer/thumbnail_engine.hpp"
 #include "src/generator_error.hpp"
@@ -19,10 +19,10 @@ namespace quorvin {
 namespace {
 
 asio::awaitable<std::expected<void, GeneratorError>> async_main(platform::Runtime& runtime) {
-  std::cerr << "[quorvin] Started...." << std::endl;
+  platform::print_line("[quorvin] Started....\n");
   auto path = resource_path();
   if (!path) co_return std::unexpected(std::move(path.error()));
-  std::cerr << "[quorvin] Resource Path: " << *path << std::endl;
+  platform::print_line("[quorvin] Resource Path: ", *path, "\n");
   auto engine = ThumbnailEngine::create(std::move(*path));
   if (!engine) co_return std::unexpected(GeneratorError{GeneratorError::ThumbnailEngine{std::move(engine.error())}});
   // The engine ends with this frame, before the failure reaches main.
@@ -35,7 +35,7 @@ asio::awaitable<std::expected<void, GeneratorError>> async_main(platform::Runtim
 int main() {
   auto runtime = platform::Runtime::create();
   if (!runtime) {
-    std::cerr << "Failed building the Runtime: " << runtime.error() << std::endl;
+    platform::print_line("Failed building the Runtime: ", runtime.error(), "\n");
     return 101;
   }
 
@@ -49,6 +49,6 @@ int main() {
   runtime->reset();
 
   if (result && result->has_value()) return 0;
-  if (result) std::cerr << "Error: " << result->error() << '\n' << std::flush;
+  if (result) platform::print_line("Error: ", result->error(), "\n");
   return 1;
 }

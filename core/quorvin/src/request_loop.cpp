@@ -2,12 +2,12 @@
 
 #include <cstdint>
 #include <expected>
-#include <iostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "media_common/pipes/packet.hpp"
+#include "platform/print_line.hpp"
 #include "platform/streams.hpp"
 
 namespace quorvin {
@@ -21,7 +21,7 @@ GeneratorError io_failure(platform::IoError error) { return GeneratorError{Gener
 // carrying the decode error's text.
 ResponseEnvelope invalid_request(const media::common::DecodeError& error) {
   std::string text = error.to_string();
-  std::cerr << "[quorvin] Invalid request: " << text << std::endl;
+  platform::print_line("[quorvin] Invalid request: ", text, "\n");
   ResponseEnvelope reply;
   reply.result.emplace(media::common::Error{std::move(text)});
   return reply;
@@ -30,7 +30,7 @@ ResponseEnvelope invalid_request(const media::common::DecodeError& error) {
 }  // namespace
 
 ResponseEnvelope handle_request(ThumbnailEngine& engine, media::common::Request request) {
-  std::cerr << "[quorvin] Handling request: " << request << std::endl;
+  platform::print_line("[quorvin] Handling request: ", request, "\n");
   engine.process_request();
   ResponseEnvelope reply;
   reply.result.emplace(media::common::Response{media::common::MediaReference{}, {}});
@@ -39,7 +39,7 @@ ResponseEnvelope handle_request(ThumbnailEngine& engine, media::common::Request 
 
 asio::awaitable<GeneratorError> serve_requests(platform::Runtime& runtime, ThumbnailEngine& engine) {
   for (;;) {
-    std::cerr << "[quorvin] Waiting for a request...." << std::endl;
+    platform::print_line("[quorvin] Waiting for a request....\n");
     std::expected<std::vector<std::uint8_t>, platform::IoError> body;
     {
       // A handle per packet: nothing is read ahead, so the next one misses no byte.

@@ -7,7 +7,7 @@
 #include "platform/block_on.hpp"
 #include "platform/runtime.hpp"
 #include "platform/streams.hpp"
-#include "print.hpp"
+#include "platform/print_line.hpp"
 #include "server.hpp"
 
 namespace tessal {
@@ -41,7 +41,7 @@ std::expected<platform::LocalListener, CreateListenerError> create_listener(plat
   if (!name) return std::unexpected(CreateListenerError{CreateListenerError::Pipe{name.error()}});
   auto listener = platform::LocalListener::bind(runtime.io().get_executor(), *name);
   if (!listener) return std::unexpected(CreateListenerError{CreateListenerError::IO{listener.error()}});
-  print("Server running at ", *name, "\n");
+  platform::print_line("Server running at ", *name, "\n");
   return std::move(*listener);
 }
 

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <chrono>
 #include <filesystem>
+#include <sstream>
 #include <string>
 #include <thread>
 
@@ -219,6 +220,28 @@ TEST_F(ProgramTest, ClientConnectingWhileTheGeneratorRunsIsClosedOnlyAfterItExit
   manager.interrupt_group();
   EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
   EXPECT_EQ(manager.output(), banner() + kExited + kTerminating);
+}
+
+// The way a developer runs it: a folder whose target/debug holds the real
+// generator. A terminal's Ctrl-C reaches both at once, and the generator dies
+// of it at once; the manager must still end rather than keep a new one.
+TEST_F(ProgramTest, RealGeneratorStartsInOrderAndCtrlCToTheGroupEndsBoth) {
+  testing::install_real_quorvin(folder());
+  std::ostringstream resource_line;
+  resource_line << "[quorvin] Resource Path: " << fs::canonical(folder() / "target/debug/GLSL") << "\n";
+  const std::string waiting = "[quorvin] Waiting for a request....\n";
+  const std::string start_up = banner() + "[quorvin] Started....\n" + resource_line.str() +
+                               "ThumbnailRenderer constructor called\n" + waiting;
+  for (int round = 0; round < 30; ++round) {
+    SCOPED_TRACE(round);
+    ManagerProcess manager(folder(), "");
+    ASSERT_TRUE(manager.wait_for_output(waiting)) << manager.output();
+    ASSERT_TRUE(manager.wait_catching_interrupt());
+    manager.interrupt_group();
+    ASSERT_TRUE(exited_with(manager.wait_exit(), 0)) << manager.output();
+    EXPECT_TRUE(manager.wait_for_output_end()) << "a generator is left";
+    ASSERT_EQ(manager.output(), start_up + kCrashed + kTerminating);
+  }
 }
 
 }  // namespace

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "platform/interrupt.hpp"
-#include "print.hpp"
+#include "platform/print_line.hpp"
 #include "tessal_handler.hpp"
 
 namespace tessal {
@@ -88,7 +88,7 @@ asio::awaitable<std::expected<void, RunnerError>> Runner::run() {
     } else if (auto* started = std::get_if<QuorvinStarted>(&event)) {
       auto handled = co_await handler_ref->on_quorvin_started(*this, std::move(started->child));
       if (!handled) {
-        print("Error running quorvin. Err=", handled.error(), "\n");
+        platform::print_line("Error running quorvin. Err=", handled.error(), "\n");
         co_return std::expected<void, RunnerError>{};
       }
     } else if (std::holds_alternative<ConnectionFailed>(event)) {
@@ -106,7 +106,7 @@ asio::awaitable<std::expected<void, RunnerError>> Runner::run() {
 asio::awaitable<RunnerEvent> start_quorvin(platform::Runtime& runtime, std::filesystem::path quorvin_path) {
   auto child = platform::Child::spawn(runtime, quorvin_path);
   if (!child) {
-    print("Unable to start quorvin at ", quorvin_path, ". Err=", child.error(), "! Exiting...\n");
+    platform::print_line("Unable to start quorvin at ", quorvin_path, ". Err=", child.error(), "! Exiting...\n");
     co_return Terminate{};
   }
   co_return QuorvinStarted{std::move(*child)};
@@ -116,7 +116,7 @@ asio::awaitable<RunnerEvent> accept_connection(std::shared_ptr<Server> server) {
   auto connection = co_await server->listener.accept();
   server.reset();
   if (!connection) {
-    print("Connection Failed. Err=", connection.error(), "\n");
+    platform::print_line("Connection Failed. Err=", connection.error(), "\n");
     co_return ConnectionFailed{};
   }
   co_return NewConnection{std::move(*connection)};

@@ -2,7 +2,8 @@
 
 #include <utility>
 
-#include "print.hpp"
+#include "address.hpp"
+#include "platform/print_line.hpp"
 
 namespace tessal {
 
@@ -17,12 +18,16 @@ void TessalHandler::on_connection_failed(Runner& runner) const { runner.start_ac
 asio::awaitable<void> TessalHandler::on_probe_request(Runner& runner) const {
   runner.start_accept_task();
   if (!runner.transport) {
-    print("No transport found!\n");
+    platform::print_line("No transport found!\n");
     co_return;
   }
-  // The request exchange with the generator over `*runner.transport` goes
-  // here (send_request, in address).
-  co_return;
+  media::common::Request request = probe_request();
+  const auto reply = co_await send_request(*runner.transport, std::move(request));
+  if (reply) {
+    platform::print_line("Received response: ", *reply, "\n");
+  } else {
+    platform::print_line("Error sending request. Err=", reply.error(), "\n");
+  }
 }
 
 asio::awaitable<std::expected<void, RunnerError>> TessalHandler::on_quorvin_started(Runner& runner,
@@ -40,19 +45,19 @@ asio::awaitable<std::expected<void, RunnerError>> TessalHandler::on_quorvin_star
   // The generator's input stays open while we wait: the transport holds it.
   const auto status = co_await child.wait();
   if (!status) {
-    print("Error waiting for quorvin to exit. Err=", status.error(), ". Restarting...\n");
+    platform::print_line("Error waiting for quorvin to exit. Err=", status.error(), ". Restarting...\n");
     runner.start_quorvin_task();
   } else if (*status == 0) {
-    print("quorvin exited successfully!\n");
+    platform::print_line("quorvin exited successfully!\n");
   } else {
-    print("quorvin crashed. Restarting...\n");
+    platform::print_line("quorvin crashed. Restarting...\n");
     runner.start_quorvin_task();
   }
   co_return std::expected<void, RunnerError>{};
 }
 
-void TessalHandler::on_terminate() const { print("\nTerminating...\n"); }
+void TessalHandler::on_terminate() const { platform::print_line("\nTerminating...\n"); }
 
-void TessalHandler::on_terminate_notice() const { print("\nTerminating...\n"); }
+void TessalHandler::on_terminate_notice() const { platform::print_line("\nTerminating...\n"); }
 
 }  // namespace tessal

@@ -19,8 +19,10 @@ class TessalHandler {
   // Starts the next accept task.
   void on_connection_failed(Runner& runner) const;
 
-  // Starts the next accept task, then exchanges a request with the current
-  // generator; "No transport found!" when none has started yet.
+  // Starts the next accept task, then probes the latest generator with one
+  // request and writes one line: "No transport found!" when none has started
+  // yet, else "Received response: " with the reply or "Error sending
+  // request. Err=" with the error. The transport stays as it is.
   [[nodiscard]] asio::awaitable<void> on_probe_request(Runner& runner) const;
 
   // Stores the child's pipes as the transport and waits for the child to

@@ -11,14 +11,21 @@
 //   outlive       waits as `interrupted` does, then appends "released" to
 //                 ./fake_quorvin_events, reads its input until it ends and
 //                 exits 0
-// It writes nothing on standard output or standard error.
+//   answer:HEX    for each request packet until its input ends: appends the
+//                 packet in hex as a line to ./fake_quorvin_packets, then
+//                 writes the bytes HEX on standard output; exits 0
+//   last:HEX      does so for one request, then exits 0
+// It writes nothing on standard error, nor on standard output but HEX.
 #include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -65,6 +72,56 @@ int read_input_to_end() {
   }
 }
 
+bool read_exact(std::string& bytes, std::size_t count) {
+  char buffer[256];
+  while (count > 0) {
+    const ssize_t got = ::read(STDIN_FILENO, buffer, std::min(count, sizeof buffer));
+    if (got <= 0) return false;
+    bytes.append(buffer, static_cast<std::size_t>(got));
+    count -= static_cast<std::size_t>(got);
+  }
+  return true;
+}
+
+// One whole packet from standard input, or nothing at its end.
+std::optional<std::string> read_packet() {
+  std::string packet;
+  if (!read_exact(packet, 8)) return std::nullopt;
+  std::uint64_t length = 0;
+  for (int i = 7; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(packet[static_cast<std::size_t>(i)]);
+  if (!read_exact(packet, length)) return std::nullopt;
+  return packet;
+}
+
+std::string to_hex(const std::string& bytes) {
+  static constexpr char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (unsigned char byte : bytes) {
+    hex += kDigits[byte >> 4];
+    hex += kDigits[byte & 15];
+  }
+  return hex;
+}
+
+std::string from_hex(const std::string& hex) {
+  std::string bytes;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
+  }
+  return bytes;
+}
+
+int answer(const std::string& reply_hex, bool once) {
+  const std::string reply = from_hex(reply_hex);
+  for (;;) {
+    const auto packet = read_packet();
+    if (!packet) return 0;
+    std::ofstream("fake_quorvin_packets", std::ios::app) << to_hex(*packet) << '\n' << std::flush;
+    if (::write(STDOUT_FILENO, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return kFailure;
+    if (once) return 0;
+  }
+}
+
 // The manager's Ctrl-C task has finished once it has let go of SIGINT.
 void wait_until_parent_lets_go_of_interrupt() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -107,6 +164,8 @@ int main() {
     wait_for_signal(SIGUSR1);
     return 0;
   }
+  if (behaviour.starts_with("answer:")) return answer(behaviour.substr(7), false);
+  if (behaviour.starts_with("last:")) return answer(behaviour.substr(5), true);
   if (behaviour == "interrupted" || behaviour == "outlive") {
     wait_for_signal(SIGINT);
     wait_until_parent_lets_go_of_interrupt();

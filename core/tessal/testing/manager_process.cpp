@@ -131,6 +131,14 @@ std::optional<int> ManagerProcess::wait_exit() {
   return status;
 }
 
+bool ManagerProcess::wait_for_output_end() {
+  const auto deadline = Clock::now() + kPatience;
+  while (collect(100) != Collected::End) {
+    if (Clock::now() > deadline) return false;
+  }
+  return true;
+}
+
 bool ManagerProcess::wait_catching_interrupt() const {
   return eventually([&] { return catches_signal(pid_, SIGINT); });
 }

@@ -34,6 +34,10 @@ class ManagerProcess {
   // error; the wait status, or nothing when it is still running.
   [[nodiscard]] std::optional<int> wait_exit();
 
+  // Collects standard error until its last writer, the program or a
+  // generator, has ended: false when a minute passes first.
+  [[nodiscard]] bool wait_for_output_end();
+
   // Waits until the program catches SIGINT, that is its Ctrl-C task waits.
   [[nodiscard]] bool wait_catching_interrupt() const;
 

@@ -48,13 +48,18 @@ Runner RunnerFixture::make_runner(const std::filesystem::path& quorvin_path) {
   return std::move(*runner);
 }
 
-platform::Child RunnerFixture::spawn_fake(const std::string& plan) {
-  ::setenv("FAKE_QUORVIN_PLAN", plan.c_str(), 1);
-  auto child = platform::Child::spawn(*runtime, FAKE_QUORVIN_PATH);
-  ::unsetenv("FAKE_QUORVIN_PLAN");
-  if (!child) throw std::runtime_error("cannot start the fake generator");
+platform::Child RunnerFixture::spawn(const std::filesystem::path& program) {
+  auto child = platform::Child::spawn(*runtime, program);
+  if (!child) throw std::runtime_error("cannot start " + program.string());
   spawned_.push_back(child->pid());
   return std::move(*child);
+}
+
+platform::Child RunnerFixture::spawn_fake(const std::string& plan) {
+  ::setenv("FAKE_QUORVIN_PLAN", plan.c_str(), 1);
+  auto child = spawn(FAKE_QUORVIN_PATH);
+  ::unsetenv("FAKE_QUORVIN_PLAN");
+  return child;
 }
 
 std::optional<int> RunnerFixture::wait_exit(pid_t pid) {

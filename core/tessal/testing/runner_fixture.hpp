@@ -31,6 +31,8 @@ class RunnerFixture : public ::testing::Test {
   [[nodiscard]] Server make_server(const std::string& text);
   [[nodiscard]] Server make_server() { return make_server(unique_socket_text()); }
   [[nodiscard]] Runner make_runner(const std::filesystem::path& quorvin_path);
+  // Starts `program` as the manager starts its generator.
+  [[nodiscard]] platform::Child spawn(const std::filesystem::path& program);
   // Starts the fake generator with `plan` (see fake_quorvin.cpp).
   [[nodiscard]] platform::Child spawn_fake(const std::string& plan);
 

@@ -35,6 +35,17 @@ void install_fake_quorvin(const std::filesystem::path& folder, const std::string
   std::filesystem::create_symlink(FAKE_QUORVIN_PATH, directory / "quorvin");
 }
 
+void install_real_quorvin(const std::filesystem::path& folder) {
+  namespace fs = std::filesystem;
+  const fs::path built = QUORVIN_PATH;
+  const fs::path library = KPAPI_PATH;
+  const auto directory = folder / "target" / "debug";
+  fs::create_directories(directory);
+  fs::copy_file(built, directory / "quorvin");
+  fs::copy_file(library, directory / library.filename());
+  fs::copy(built.parent_path() / "GLSL", directory / "GLSL", fs::copy_options::recursive);
+}
+
 void install_file_as_quorvin(const std::filesystem::path& folder, const std::string& place, const std::string& text,
                              std::filesystem::perms permissions) {
   const auto directory = folder / "target" / place;

@@ -34,7 +34,9 @@ class Child {
 
   // Closes a standard input that the object still holds, then waits for the
   // process to end without blocking the thread. The result is its exit
-  // status, or 128 + the signal number when a signal ended it.
+  // status, or 128 + the signal number when a signal ended it. An interrupt
+  // wait on the same io_context with an interrupt in hand finishes first
+  // (see wait_for_interrupt).
   [[nodiscard]] asio::awaitable<std::expected<std::uint32_t, IoError>> wait();
 
  private:

@@ -67,10 +67,12 @@ class PipeStream {
 
 // The process's inherited standard input or output: borrowed, never closed,
 // never switched to non-blocking mode (its file description may be shared
-// with a terminal or another process). Its transfers run on the run time's
-// blocking pool, through the stream's own transfer buffer: a read is one
-// system read, so nothing is read ahead and a new stream over the same input
-// misses no byte.
+// with a terminal or another process). A transfer that could block runs on
+// the run time's blocking pool, through the stream's own transfer buffer; one
+// that cannot (the input is readable, or a write of at most PIPE_BUF bytes
+// finds the output writable) runs at once on the calling thread. A read is
+// one system read, so nothing is read ahead and a new stream over the same
+// input misses no byte.
 class StdStream {
  public:
   [[nodiscard]] static StdStream input(Runtime& runtime);
@@ -88,6 +90,9 @@ class StdStream {
   StdStream(Runtime& runtime, int fd);
   // A buffer of at least `size` bytes for the next transfer.
   [[nodiscard]] std::shared_ptr<std::vector<std::uint8_t>> transfer_buffer(std::size_t size);
+  // Waits on the reactor until the descriptor may be readable; false when it
+  // cannot be watched there (a regular file, say): the pool waits instead.
+  [[nodiscard]] asio::awaitable<bool> wait_readable();
 
   Runtime* runtime_;
   int fd_;

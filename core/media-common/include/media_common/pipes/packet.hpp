@@ -64,6 +64,10 @@ namespace detail {
 
 using Length = std::array<std::uint8_t, 8>;
 
+// The largest body sent together with its length: with it the packet still
+// fits the 4096 bytes that a pipe writes whole.
+inline constexpr std::size_t kJoinedBody = 4096 - sizeof(Length);
+
 [[nodiscard]] Length encode_length(std::uint64_t length);
 [[nodiscard]] std::uint64_t decode_length(const Length& bytes);
 [[nodiscard]] platform::IoError write_zero();
@@ -102,11 +106,20 @@ asio::awaitable<std::expected<std::uint64_t, platform::IoError>> write_packet(Wr
   const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(std::ranges::data(body)),
                                             std::ranges::size(body));
   const detail::Length length = detail::encode_length(bytes.size());
-  if (auto written = co_await detail::write_all(writer, length); !written) {
-    co_return std::unexpected(std::move(written.error()));
-  }
-  if (auto written = co_await detail::write_all(writer, bytes); !written) {
-    co_return std::unexpected(std::move(written.error()));
+  if (bytes.size() <= detail::kJoinedBody) {
+    // One transfer, so that the reader wakes once for the packet.
+    std::vector<std::uint8_t> packet(length.begin(), length.end());
+    packet.insert(packet.end(), bytes.begin(), bytes.end());
+    if (auto written = co_await detail::write_all(writer, packet); !written) {
+      co_return std::unexpected(std::move(written.error()));
+    }
+  } else {
+    if (auto written = co_await detail::write_all(writer, length); !written) {
+      co_return std::unexpected(std::move(written.error()));
+    }
+    if (auto written = co_await detail::write_all(writer, bytes); !written) {
+      co_return std::unexpected(std::move(written.error()));
+    }
   }
   if (auto flushed = co_await writer.flush(); !flushed) co_return std::unexpected(std::move(flushed.error()));
   co_return bytes.size();
