@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/epoll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -49,6 +50,23 @@ std::expected<std::size_t, IoError> write_all(int fd, const std::uint8_t* data, 
 bool ready(int fd, short events) {
   pollfd entry{fd, events, 0};
   return detail::retry_on_interrupt([&] { return ::poll(&entry, 1, 0); }) == 1 && entry.revents != 0;
+}
+
+// One system read or write on `fd` that does not wait, leaving the file's
+// own flags alone: nullopt when it would have to wait. A file that cannot
+// say so by itself (a terminal, say) is asked through poll, and a write is
+// then made only when it fits PIPE_BUF, the room that readiness promises.
+template <typename Call>
+std::optional<std::expected<std::size_t, IoError>> transfer_if_ready(int fd, short events, std::size_t size,
+                                                                    Call call) {
+  const ssize_t count = detail::retry_on_interrupt([&] { return call(RWF_NOWAIT); });
+  if (count >= 0) return static_cast<std::size_t>(count);
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
+  if (errno != EOPNOTSUPP) return std::unexpected(IoError::last_os_error());
+  if ((events == POLLOUT && size > PIPE_BUF) || !ready(fd, events)) return std::nullopt;
+  const ssize_t waited = detail::retry_on_interrupt([&] { return call(0); });
+  if (waited < 0) return std::unexpected(IoError::last_os_error());
+  return static_cast<std::size_t>(waited);
 }
 
 // Makes the non-blocking system call at once, and waits on the reactor only
@@ -165,19 +183,22 @@ std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_
   return buffer_;
 }
 
-// A transfer that cannot block runs inline, sparing the round trip through
-// the pool. Readiness holds until the transfer: this process is the only
+// A transfer that can go ahead runs inline, sparing the round trip through
+// the pool: one system call told not to wait (RWF_NOWAIT), which leaves the
+// shared file description blocking. Where the file cannot be told, a poll
+// stands in: readiness holds until the transfer, as this process is the only
 // reader of its standard input and the only writer of its standard output on
 // the pipes from the manager, and a stream carries one transfer at a time, so
 // nobody takes the bytes (or the room) between the poll and the system call.
-// A pipe ready for writing has room for PIPE_BUF bytes, and a write of at
-// most PIPE_BUF bytes is made whole: that write does not block either.
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
   const std::size_t size = std::min(buffer.size(), kMaxTransfer);
   // Polled again after each wake: a wake can be stale, for bytes already
   // read inline.
+  auto read_now = [fd = fd_, chunk = iovec{buffer.data(), size}](int flags) {
+    return ::preadv2(fd, &chunk, 1, -1, flags);
+  };
   for (;;) {
-    if (ready(fd_, POLLIN)) co_return read_once(fd_, buffer.data(), size);
+    if (auto count = transfer_if_ready(fd_, POLLIN, size, read_now)) co_return std::move(*count);
     if (!co_await wait_readable()) break;
   }
   auto chunk = transfer_buffer(size);
@@ -197,7 +218,10 @@ asio::awaitable<bool> StdStream::wait_readable() {
 
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::span<const std::uint8_t> bytes) {
   const std::size_t size = std::min(bytes.size(), kMaxTransfer);
-  if (size <= PIPE_BUF && ready(fd_, POLLOUT)) co_return write_all(fd_, bytes.data(), size);
+  auto write_now = [fd = fd_, chunk = iovec{const_cast<std::uint8_t*>(bytes.data()), size}](int flags) {
+    return ::pwritev2(fd, &chunk, 1, -1, flags);
+  };
+  if (auto count = transfer_if_ready(fd_, POLLOUT, size, write_now)) co_return std::move(*count);
   auto chunk = transfer_buffer(size);
   std::copy_n(bytes.begin(), size, chunk->begin());
   auto job = [fd = fd_, chunk, size] { return write_all(fd, chunk->data(), size); };
