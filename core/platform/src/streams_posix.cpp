@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "retry_posix.hpp"
 
@@ -52,21 +53,26 @@ bool ready(int fd, short events) {
   return detail::retry_on_interrupt([&] { return ::poll(&entry, 1, 0); }) == 1 && entry.revents != 0;
 }
 
-// One system read or write on `fd` that does not wait, leaving the file's
-// own flags alone: nullopt when it would have to wait. A file that cannot
-// say so by itself (a terminal, say) is asked through poll, and a write is
-// then made only when it fits PIPE_BUF, the room that readiness promises.
+// What a system read or write told not to wait came to: its result, or
+// nullopt when it would have had to wait. `told` says whether the file said
+// so itself; one that cannot (a terminal, say) is asked through poll, and a
+// write to it is then made only when it fits PIPE_BUF, the room that
+// readiness promises, so that a wake for readiness need not let it go ahead.
+struct NoWait {
+  std::optional<std::expected<std::size_t, IoError>> result;
+  bool told = true;
+};
+
 template <typename Call>
-std::optional<std::expected<std::size_t, IoError>> transfer_if_ready(int fd, short events, std::size_t size,
-                                                                    Call call) {
+NoWait transfer_if_ready(int fd, short events, std::size_t size, Call call) {
   const ssize_t count = detail::retry_on_interrupt([&] { return call(RWF_NOWAIT); });
-  if (count >= 0) return static_cast<std::size_t>(count);
-  if (errno == EAGAIN || errno == EWOULDBLOCK) return std::nullopt;
-  if (errno != EOPNOTSUPP) return std::unexpected(IoError::last_os_error());
-  if ((events == POLLOUT && size > PIPE_BUF) || !ready(fd, events)) return std::nullopt;
+  if (count >= 0) return {static_cast<std::size_t>(count)};
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
+  if (errno != EOPNOTSUPP) return {std::unexpected(IoError::last_os_error())};
+  if ((events == POLLOUT && size > PIPE_BUF) || !ready(fd, events)) return {std::nullopt, false};
   const ssize_t waited = detail::retry_on_interrupt([&] { return call(0); });
-  if (waited < 0) return std::unexpected(IoError::last_os_error());
-  return static_cast<std::size_t>(waited);
+  if (waited < 0) return {std::unexpected(IoError::last_os_error())};
+  return {static_cast<std::size_t>(waited)};
 }
 
 // Makes the non-blocking system call at once, and waits on the reactor only
@@ -90,7 +96,7 @@ asio::awaitable<std::expected<std::size_t, IoError>> transfer_when_ready(asio::p
 // Epoll sets, each holding one inherited descriptor, for the reactor to watch
 // in its place: the reactor makes what it watches non-blocking, which the
 // inherited descriptor must never be, and epoll_ctl leaves its flags alone.
-// One per descriptor for the io_context's life, as the generator makes a
+// One per descriptor and direction for the io_context's life, as the generator makes a
 // stream per packet; the standard descriptors are taken to name the same
 // files all that time (a set watches the file, not the number).
 class Watchers : public asio::io_context::service {
@@ -105,21 +111,22 @@ class Watchers : public asio::io_context::service {
     return asio::use_service<Watchers>(io);
   }
 
-  // The set watching `fd`, or nullptr when `fd` cannot be watched (a regular
-  // file, say).
-  asio::posix::stream_descriptor* watcher(int fd) {
-    auto found = watchers_.find(fd);
-    if (found == watchers_.end()) found = watchers_.emplace(fd, make_watcher(fd)).first;
+  // The set watching `fd` for `events` (EPOLLIN or EPOLLOUT), or nullptr
+  // when `fd` cannot be watched (a regular file, say).
+  asio::posix::stream_descriptor* watcher(int fd, std::uint32_t events) {
+    const std::pair key(fd, events);
+    auto found = watchers_.find(key);
+    if (found == watchers_.end()) found = watchers_.emplace(key, make_watcher(fd, events)).first;
     return found->second ? &*found->second : nullptr;
   }
 
  private:
   void shutdown() override { watchers_.clear(); }
 
-  std::optional<asio::posix::stream_descriptor> make_watcher(int fd) {
+  std::optional<asio::posix::stream_descriptor> make_watcher(int fd, std::uint32_t events) {
     UniqueFd set(::epoll_create1(EPOLL_CLOEXEC));
     epoll_event event{};
-    event.events = EPOLLIN;
+    event.events = events;
     if (!set || ::epoll_ctl(set.get(), EPOLL_CTL_ADD, fd, &event) != 0) return std::nullopt;
     asio::posix::stream_descriptor descriptor(get_io_context());
     asio::error_code error;
@@ -129,7 +136,7 @@ class Watchers : public asio::io_context::service {
     return descriptor;
   }
 
-  std::map<int, std::optional<asio::posix::stream_descriptor>> watchers_;
+  std::map<std::pair<int, std::uint32_t>, std::optional<asio::posix::stream_descriptor>> watchers_;
 };
 
 }  // namespace
@@ -192,14 +199,16 @@ std::shared_ptr<std::vector<std::uint8_t>> StdStream::transfer_buffer(std::size_
 // nobody takes the bytes (or the room) between the poll and the system call.
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
   const std::size_t size = std::min(buffer.size(), kMaxTransfer);
-  // Polled again after each wake: a wake can be stale, for bytes already
-  // read inline.
   auto read_now = [fd = fd_, chunk = iovec{buffer.data(), size}](int flags) {
     return ::preadv2(fd, &chunk, 1, -1, flags);
   };
+  // Tried again after each wake: a wake can be stale, for bytes already read
+  // inline.
   for (;;) {
-    if (auto count = transfer_if_ready(fd_, POLLIN, size, read_now)) co_return std::move(*count);
-    if (!co_await wait_readable()) break;
+    if (auto attempt = transfer_if_ready(fd_, POLLIN, size, read_now); attempt.result) {
+      co_return std::move(*attempt.result);
+    }
+    if (!co_await wait_ready(asio::posix::descriptor_base::wait_read)) break;
   }
   auto chunk = transfer_buffer(size);
   auto job = [fd = fd_, chunk, size] { return read_once(fd, chunk->data(), size); };
@@ -208,8 +217,9 @@ asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::s
   co_return count;
 }
 
-asio::awaitable<bool> StdStream::wait_readable() {
-  asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(fd_);
+asio::awaitable<bool> StdStream::wait_ready(asio::posix::descriptor_base::wait_type wait) {
+  const std::uint32_t events = wait == asio::posix::descriptor_base::wait_read ? EPOLLIN : EPOLLOUT;
+  asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(fd_, events);
   if (watcher == nullptr) co_return false;
   asio::error_code error;
   co_await watcher->async_wait(asio::posix::descriptor_base::wait_read, asio::redirect_error(asio::use_awaitable, error));
@@ -221,7 +231,13 @@ asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::
   auto write_now = [fd = fd_, chunk = iovec{const_cast<std::uint8_t*>(bytes.data()), size}](int flags) {
     return ::pwritev2(fd, &chunk, 1, -1, flags);
   };
-  if (auto count = transfer_if_ready(fd_, POLLOUT, size, write_now)) co_return std::move(*count);
+  // Waits for room on the reactor, as a read waits for bytes, where the
+  // output can tell when a write would block; else the pool does.
+  for (;;) {
+    auto attempt = transfer_if_ready(fd_, POLLOUT, size, write_now);
+    if (attempt.result) co_return std::move(*attempt.result);
+    if (!attempt.told || !co_await wait_ready(asio::posix::descriptor_base::wait_write)) break;
+  }
   auto chunk = transfer_buffer(size);
   std::copy_n(bytes.begin(), size, chunk->begin());
   auto job = [fd = fd_, chunk, size] { return write_all(fd, chunk->data(), size); };
