@@ -14,7 +14,7 @@ constexpr std::string_view kName = "Error";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Error&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Error&, MergeResult&);
 
 MergeResult Error::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                std::uint32_t budget) {
@@ -23,10 +23,6 @@ MergeResult Error::merge_field(std::uint32_t number, wire::WireType wire_type, w
   }
   return input.skip(number, wire_type, budget);
 }
-
-std::size_t Error::encoded_len() const { return wire::text_field_len(1, message); }
-
-std::uint8_t* Error::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, message); }
 
 std::ostream& operator<<(std::ostream& out, const Error& error) {
   return debug::MessageForm(out, kName).field("message", debug::text(error.message)).finish();

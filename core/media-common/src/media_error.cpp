@@ -15,7 +15,7 @@ constexpr std::string_view kName = "Error";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaError&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaError&, MergeResult&);
 
 MergeResult MediaError::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                     std::uint32_t budget) {
@@ -23,12 +23,6 @@ MergeResult MediaError::merge_field(std::uint32_t number, wire::WireType wire_ty
     return in_field(wire::merge_enum(wire_type, input, error_code), kName, "error_code");
   }
   return input.skip(number, wire_type, budget);
-}
-
-std::size_t MediaError::encoded_len() const { return wire::enum_field_len(1, error_code); }
-
-std::uint8_t* MediaError::encode_fields(std::uint8_t* end) const {
-  return wire::write_enum_field(end, 1, error_code);
 }
 
 std::ostream& operator<<(std::ostream& out, const MediaError& media_error) {

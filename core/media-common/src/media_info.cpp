@@ -14,7 +14,7 @@ constexpr std::string_view kName = "MediaInfo";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaInfo&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaInfo&, MergeResult&);
 
 MergeResult MediaInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                    std::uint32_t budget) {
@@ -46,29 +46,6 @@ MergeResult MediaInfo::merge_field(std::uint32_t number, wire::WireType wire_typ
     default:
       return input.skip(number, wire_type, budget);
   }
-}
-
-std::size_t MediaInfo::encoded_len() const {
-  return wire::text_field_len(1, url) + wire::uint32_field_len(2, width) + wire::uint32_field_len(3, height) +
-         wire::float_field_len(4, fps) + wire::float_field_len(5, duration) +
-         wire::uint32_field_len(6, num_audio_channels) + wire::text_field_len(7, codec) +
-         wire::text_field_len(8, artist) + wire::text_field_len(9, title) + wire::float_field_len(10, rotation) +
-         wire::enum_field_len(11, content_type) + wire::bool_field_len(12, has_alpha_channel);
-}
-
-std::uint8_t* MediaInfo::encode_fields(std::uint8_t* end) const {
-  end = wire::write_bool_field(end, 12, has_alpha_channel);
-  end = wire::write_enum_field(end, 11, content_type);
-  end = wire::write_float_field(end, 10, rotation);
-  end = wire::write_text_field(end, 9, title);
-  end = wire::write_text_field(end, 8, artist);
-  end = wire::write_text_field(end, 7, codec);
-  end = wire::write_uint32_field(end, 6, num_audio_channels);
-  end = wire::write_float_field(end, 5, duration);
-  end = wire::write_float_field(end, 4, fps);
-  end = wire::write_uint32_field(end, 3, height);
-  end = wire::write_uint32_field(end, 2, width);
-  return wire::write_text_field(end, 1, url);
 }
 
 bool operator==(const MediaInfo& a, const MediaInfo& b) {

@@ -13,13 +13,12 @@ namespace {
 
 constexpr std::string_view kName = "MediaReference";
 
-// The field numbers and names of the state members, in the order of State.
-constexpr std::array<std::uint32_t, 3> kStateNumbers = {2, 3, 4};
+// The names of the state members, in the order of State.
 constexpr std::array<std::string_view, 3> kStateNames = {"Success", "Error", "Progress"};
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReference&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaReference&, MergeResult&);
 
 MergeResult MediaReference::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget) {
@@ -35,15 +34,6 @@ MergeResult MediaReference::merge_field(std::uint32_t number, wire::WireType wir
     default:
       return input.skip(number, wire_type, budget);
   }
-}
-
-std::size_t MediaReference::encoded_len() const {
-  return wire::text_field_len(1, uuid) + wire::oneof_field_len(state, kStateNumbers);
-}
-
-std::uint8_t* MediaReference::encode_fields(std::uint8_t* end) const {
-  end = wire::write_oneof_field(end, state, kStateNumbers);
-  return wire::write_text_field(end, 1, uuid);
 }
 
 std::ostream& operator<<(std::ostream& out, const MediaReference::State& state) {

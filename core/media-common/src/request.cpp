@@ -35,15 +35,6 @@ MergeResult Request::merge_field(std::uint32_t number, wire::WireType wire_type,
   }
 }
 
-std::size_t Request::encoded_len() const {
-  return wire::text_field_len(1, url) + wire::optional_message_field_len(2, transformation);
-}
-
-std::uint8_t* Request::encode_fields(std::uint8_t* end) const {
-  end = wire::write_optional_message_field(end, 2, transformation);
-  return wire::write_text_field(end, 1, url);
-}
-
 std::ostream& operator<<(std::ostream& out, const Request& request) {
   return debug::MessageForm(out, kName)
       .field("url", debug::text(request.url))

@@ -14,7 +14,7 @@ constexpr std::string_view kName = "Response";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Response&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Response&, MergeResult&);
 
 MergeResult Response::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                   std::uint32_t budget) {
@@ -26,15 +26,6 @@ MergeResult Response::merge_field(std::uint32_t number, wire::WireType wire_type
     default:
       return input.skip(number, wire_type, budget);
   }
-}
-
-std::size_t Response::encoded_len() const {
-  return wire::optional_message_field_len(1, metadata) + wire::bytes_field_len(2, snapshot);
-}
-
-std::uint8_t* Response::encode_fields(std::uint8_t* end) const {
-  end = wire::write_bytes_field(end, 2, snapshot);
-  return wire::write_optional_message_field(end, 1, metadata);
 }
 
 std::ostream& operator<<(std::ostream& out, const Response& response) {

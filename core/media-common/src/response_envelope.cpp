@@ -12,8 +12,7 @@ namespace {
 
 constexpr std::string_view kName = "ResponseEnvelope";
 
-// The field numbers and names of the result members, in the order of Result.
-constexpr std::array<std::uint32_t, 2> kResultNumbers = {1, 2};
+// The names of the result members, in the order of Result.
 constexpr std::array<std::string_view, 2> kResultNames = {"Response", "Error"};
 
 }  // namespace
@@ -34,12 +33,6 @@ MergeResult ResponseEnvelope::merge_field(std::uint32_t number, wire::WireType w
     default:
       return input.skip(number, wire_type, budget);
   }
-}
-
-std::size_t ResponseEnvelope::encoded_len() const { return wire::oneof_field_len(result, kResultNumbers); }
-
-std::uint8_t* ResponseEnvelope::encode_fields(std::uint8_t* end) const {
-  return wire::write_oneof_field(end, result, kResultNumbers);
 }
 
 std::ostream& operator<<(std::ostream& out, const ResponseEnvelope::Result& result) {

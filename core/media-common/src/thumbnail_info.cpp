@@ -14,7 +14,7 @@ constexpr std::string_view kName = "ThumbnailInfo";
 
 }  // namespace
 
-template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, ThumbnailInfo&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, ThumbnailInfo&, MergeResult&);
 
 MergeResult ThumbnailInfo::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                        std::uint32_t budget) {
@@ -23,10 +23,6 @@ MergeResult ThumbnailInfo::merge_field(std::uint32_t number, wire::WireType wire
   }
   return input.skip(number, wire_type, budget);
 }
-
-std::size_t ThumbnailInfo::encoded_len() const { return wire::text_field_len(1, url); }
-
-std::uint8_t* ThumbnailInfo::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, url); }
 
 std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info) {
   return debug::MessageForm(out, kName).field("url", debug::text(thumbnail_info.url)).finish();

@@ -9,12 +9,14 @@
 #include <poll.h>
 #include <signal.h>
 #include <sys/epoll.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <map>
 #include <optional>
+#include <utility>
 
 #include "asio_error.hpp"
 #include "retry_posix.hpp"
@@ -29,6 +31,28 @@ namespace {
 bool ready(int fd, short events) {
   pollfd entry{fd, events, 0};
   return detail::retry_on_interrupt([&] { return ::poll(&entry, 1, 0); }) == 1 && entry.revents != 0;
+}
+
+// What a system read or write told not to wait came to: its result, or
+// nullopt when it would have had to wait. `told` says whether the file said
+// so itself; one that cannot (a terminal, say) is asked through poll, and a
+// write to it is then made only when it fits PIPE_BUF, the room that
+// readiness promises, so that a wake for readiness need not let it go ahead.
+struct NoWait {
+  std::optional<std::expected<std::size_t, IoError>> result;
+  bool told = true;
+};
+
+template <typename Call>
+NoWait transfer_if_ready(int fd, short events, std::size_t size, Call call) {
+  const ssize_t count = detail::retry_on_interrupt([&] { return call(RWF_NOWAIT); });
+  if (count >= 0) return {static_cast<std::size_t>(count)};
+  if (errno == EAGAIN || errno == EWOULDBLOCK) return {};
+  if (errno != EOPNOTSUPP) return {std::unexpected(IoError::last_os_error())};
+  if ((events == POLLOUT && size > PIPE_BUF) || !ready(fd, events)) return {std::nullopt, false};
+  const ssize_t waited = detail::retry_on_interrupt([&] { return call(0); });
+  if (waited < 0) return {std::unexpected(IoError::last_os_error())};
+  return {static_cast<std::size_t>(waited)};
 }
 
 // Makes the non-blocking system call at once, and waits on the reactor only
@@ -52,9 +76,9 @@ asio::awaitable<std::expected<std::size_t, IoError>> transfer_when_ready(asio::p
 // Epoll sets, each holding one inherited descriptor, for the reactor to watch
 // in its place: the reactor makes what it watches non-blocking, which the
 // inherited descriptor must never be, and epoll_ctl leaves its flags alone.
-// One per descriptor for the io_context's life, as the generator makes a
-// stream per packet; the standard descriptors are taken to name the same
-// files all that time (a set watches the file, not the number).
+// One per descriptor and direction for the io_context's life, as the
+// generator makes a stream per packet; the standard descriptors are taken to
+// name the same files all that time (a set watches the file, not the number).
 class Watchers : public asio::io_context::service {
  public:
   static inline asio::io_context::id id;
@@ -67,21 +91,22 @@ class Watchers : public asio::io_context::service {
     return asio::use_service<Watchers>(io);
   }
 
-  // The set watching `fd`, or nullptr when `fd` cannot be watched (a regular
-  // file, say).
-  asio::posix::stream_descriptor* watcher(int fd) {
-    auto found = watchers_.find(fd);
-    if (found == watchers_.end()) found = watchers_.emplace(fd, make_watcher(fd)).first;
+  // The set watching `fd` for `events` (EPOLLIN or EPOLLOUT), or nullptr
+  // when `fd` cannot be watched (a regular file, say).
+  asio::posix::stream_descriptor* watcher(int fd, std::uint32_t events) {
+    const std::pair key(fd, events);
+    auto found = watchers_.find(key);
+    if (found == watchers_.end()) found = watchers_.emplace(key, make_watcher(fd, events)).first;
     return found->second ? &*found->second : nullptr;
   }
 
  private:
   void shutdown() override { watchers_.clear(); }
 
-  std::optional<asio::posix::stream_descriptor> make_watcher(int fd) {
+  std::optional<asio::posix::stream_descriptor> make_watcher(int fd, std::uint32_t events) {
     UniqueFd set(::epoll_create1(EPOLL_CLOEXEC));
     epoll_event event{};
-    event.events = EPOLLIN;
+    event.events = events;
     if (!set || ::epoll_ctl(set.get(), EPOLL_CTL_ADD, fd, &event) != 0) return std::nullopt;
     asio::posix::stream_descriptor descriptor(get_io_context());
     asio::error_code error;
@@ -91,7 +116,7 @@ class Watchers : public asio::io_context::service {
     return descriptor;
   }
 
-  std::map<int, std::optional<asio::posix::stream_descriptor>> watchers_;
+  std::map<std::pair<int, std::uint32_t>, std::optional<asio::posix::stream_descriptor>> watchers_;
 };
 
 }  // namespace
@@ -155,20 +180,25 @@ StdStream StdStream::input(Runtime& runtime) { return StdStream(runtime, STDIN_F
 
 StdStream StdStream::output(Runtime& runtime) { return StdStream(runtime, STDOUT_FILENO); }
 
-// A transfer that cannot block runs inline, sparing the round trip through
-// the pool. Readiness holds until the transfer: this process is the only
+// A transfer that can go ahead runs inline, sparing the round trip through
+// the pool: one system call told not to wait (RWF_NOWAIT), which leaves the
+// shared file description blocking. Where the file cannot be told, a poll
+// stands in: readiness holds until the transfer, as this process is the only
 // reader of its standard input and the only writer of its standard output on
 // the pipes from the manager, and a stream carries one transfer at a time, so
 // nobody takes the bytes (or the room) between the poll and the system call.
-// A pipe ready for writing has room for PIPE_BUF bytes, and a write of at
-// most PIPE_BUF bytes is made whole: that write does not block either.
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::span<std::uint8_t> buffer) {
   const std::size_t size = std::min(buffer.size(), kMaxTransfer);
-  // Polled again after each wake: a wake can be stale, for bytes already
-  // read inline.
+  auto read_now = [fd = handle_, chunk = iovec{buffer.data(), size}](int flags) {
+    return ::preadv2(fd, &chunk, 1, -1, flags);
+  };
+  // Tried again after each wake: a wake can be stale, for bytes already read
+  // inline.
   for (;;) {
-    if (ready(handle_, POLLIN)) co_return detail::read_once(handle_, buffer.data(), size);
-    if (!co_await wait_readable()) break;
+    if (auto attempt = transfer_if_ready(handle_, POLLIN, size, read_now); attempt.result) {
+      co_return std::move(*attempt.result);
+    }
+    if (!co_await wait_ready(Readiness::Readable)) break;
   }
   auto chunk = transfer_buffer(size);
   auto job = [fd = handle_, chunk, size] { return detail::read_once(fd, chunk->data(), size); };
@@ -177,8 +207,9 @@ asio::awaitable<std::expected<std::size_t, IoError>> StdStream::read_some(std::s
   co_return count;
 }
 
-asio::awaitable<bool> StdStream::wait_readable() {
-  asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(handle_);
+asio::awaitable<bool> StdStream::wait_ready(Readiness readiness) {
+  const std::uint32_t events = readiness == Readiness::Readable ? EPOLLIN : EPOLLOUT;
+  asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(handle_, events);
   if (watcher == nullptr) co_return false;
   asio::error_code error;
   co_await watcher->async_wait(asio::posix::descriptor_base::wait_read, asio::redirect_error(asio::use_awaitable, error));
@@ -187,7 +218,16 @@ asio::awaitable<bool> StdStream::wait_readable() {
 
 asio::awaitable<std::expected<std::size_t, IoError>> StdStream::write_some(std::span<const std::uint8_t> bytes) {
   const std::size_t size = std::min(bytes.size(), kMaxTransfer);
-  if (size <= PIPE_BUF && ready(handle_, POLLOUT)) co_return detail::write_all(handle_, bytes.data(), size);
+  auto write_now = [fd = handle_, chunk = iovec{const_cast<std::uint8_t*>(bytes.data()), size}](int flags) {
+    return ::pwritev2(fd, &chunk, 1, -1, flags);
+  };
+  // Waits for room on the reactor, as a read waits for bytes, where the
+  // output can tell when a write would block; else the pool does.
+  for (;;) {
+    auto attempt = transfer_if_ready(handle_, POLLOUT, size, write_now);
+    if (attempt.result) co_return std::move(*attempt.result);
+    if (!attempt.told || !co_await wait_ready(Readiness::Writable)) break;
+  }
   auto chunk = transfer_buffer(size);
   std::copy_n(bytes.begin(), size, chunk->begin());
   auto job = [fd = handle_, chunk, size] { return detail::write_all(fd, chunk->data(), size); };

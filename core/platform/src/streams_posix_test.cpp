@@ -99,5 +99,28 @@ TEST_F(StdStreamTest, WritesSmallAndLargeChunksWhole) {
   EXPECT_TRUE(std::equal(large.begin(), large.end(), received.begin() + 3));
 }
 
+// A write that waits for room in a full pipe ends, with BrokenPipe, once the
+// pipe's reader has gone: the wait must not outlast the reader.
+TEST_F(StdStreamTest, AWriteWaitingForRoomFailsOnceTheReaderHasGone) {
+  auto pipe = testing::make_pipe();
+  Redirect redirect(STDOUT_FILENO, pipe.write.get());
+  pipe.write.reset();
+  auto output = StdStream::output(*runtime_);
+  const std::vector<std::uint8_t> chunk(kMaxTransfer, 1);
+  const auto filled = run_to_end(runtime_->io(), output.write_some(chunk));
+  ASSERT_TRUE(filled && *filled && **filled > 0 && **filled < chunk.size()) << "the pipe took it all";
+
+  std::optional<Count> waiting;
+  asio::co_spawn(runtime_->io(), output.write_some(chunk), [&](std::exception_ptr, Count count) { waiting = count; });
+  runtime_->io().restart();
+  (void)runtime_->io().poll();
+  EXPECT_FALSE(waiting) << "wrote into a full pipe";
+  pipe.read.reset();
+  runtime_->io().restart();
+  while (!waiting && runtime_->io().run_one_for(std::chrono::seconds(60)) > 0) {
+  }
+  EXPECT_EQ(waiting, Count(std::unexpected(IoError::from_os(EPIPE))));
+}
+
 }  // namespace
 }  // namespace platform

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media_common/decode_error.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
 #include "media_common/wire/message.hpp"
 
@@ -29,9 +30,15 @@ struct Error {
 };
 
 // Its body is read in error.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Error&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Error&, MergeResult&);
 
 // Debug form: `Error { message: "..." }`.
 std::ostream& operator<<(std::ostream& out, const Error& error);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t Error::encoded_len() const { return wire::text_field_len(1, message); }
+
+inline std::uint8_t* Error::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, message); }
 
 }  // namespace media::common

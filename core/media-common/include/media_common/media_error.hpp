@@ -7,6 +7,7 @@
 
 #include "media_common/decode_error.hpp"
 #include "media_common/error_code.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
 #include "media_common/wire/message.hpp"
 
@@ -31,9 +32,17 @@ struct MediaError {
 };
 
 // Its body is read in media_error.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaError&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaError&, MergeResult&);
 
 // Debug form: `Error { error_code: InternalError }`.
 std::ostream& operator<<(std::ostream& out, const MediaError& media_error);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t MediaError::encoded_len() const { return wire::enum_field_len(1, error_code); }
+
+inline std::uint8_t* MediaError::encode_fields(std::uint8_t* end) const {
+  return wire::write_enum_field(end, 1, error_code);
+}
 
 }  // namespace media::common

@@ -8,6 +8,7 @@
 
 #include "media_common/content_type.hpp"
 #include "media_common/decode_error.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
 #include "media_common/wire/message.hpp"
 
@@ -45,9 +46,34 @@ struct MediaInfo {
 };
 
 // Its body is read in media_info.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaInfo&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaInfo&, MergeResult&);
 
 // Debug form: `MediaInfo { url: "a", width: 640, ..., content_type: Video, has_alpha_channel: true }`.
 std::ostream& operator<<(std::ostream& out, const MediaInfo& media_info);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t MediaInfo::encoded_len() const {
+  return wire::text_field_len(1, url) + wire::uint32_field_len(2, width) + wire::uint32_field_len(3, height) +
+         wire::float_field_len(4, fps) + wire::float_field_len(5, duration) +
+         wire::uint32_field_len(6, num_audio_channels) + wire::text_field_len(7, codec) +
+         wire::text_field_len(8, artist) + wire::text_field_len(9, title) + wire::float_field_len(10, rotation) +
+         wire::enum_field_len(11, content_type) + wire::bool_field_len(12, has_alpha_channel);
+}
+
+inline std::uint8_t* MediaInfo::encode_fields(std::uint8_t* end) const {
+  end = wire::write_bool_field(end, 12, has_alpha_channel);
+  end = wire::write_enum_field(end, 11, content_type);
+  end = wire::write_float_field(end, 10, rotation);
+  end = wire::write_text_field(end, 9, title);
+  end = wire::write_text_field(end, 8, artist);
+  end = wire::write_text_field(end, 7, codec);
+  end = wire::write_uint32_field(end, 6, num_audio_channels);
+  end = wire::write_float_field(end, 5, duration);
+  end = wire::write_float_field(end, 4, fps);
+  end = wire::write_uint32_field(end, 3, height);
+  end = wire::write_uint32_field(end, 2, width);
+  return wire::write_text_field(end, 1, url);
+}
 
 }  // namespace media::common

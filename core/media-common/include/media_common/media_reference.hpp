@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <iosfwd>
@@ -12,6 +13,7 @@
 #include "media_common/media_error.hpp"
 #include "media_common/media_reference_info.hpp"
 #include "media_common/progress.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
 #include "media_common/wire/message.hpp"
 
@@ -25,6 +27,8 @@ struct MediaReference {
   using Progress = common::Progress;   // 4
   // The oneof `state`: no member, or exactly one.
   using State = std::variant<Success, Error, Progress>;
+  // The field numbers of the members, in the order of State.
+  static constexpr std::array<std::uint32_t, 3> kStateNumbers = {2, 3, 4};
 
   std::string uuid;            // field 1
   std::optional<State> state;  // 2, 3 or 4
@@ -45,12 +49,23 @@ struct MediaReference {
 };
 
 // Its body is read in media_reference.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReference&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaReference&, MergeResult&);
 
 // Debug form of a state member: `Success(...)`, `Error(...)` or `Progress(Progress)`.
 std::ostream& operator<<(std::ostream& out, const MediaReference::State& state);
 
 // Debug form: `MediaReference { uuid: "", state: None }`.
 std::ostream& operator<<(std::ostream& out, const MediaReference& media_reference);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t MediaReference::encoded_len() const {
+  return wire::text_field_len(1, uuid) + wire::oneof_field_len(state, kStateNumbers);
+}
+
+inline std::uint8_t* MediaReference::encode_fields(std::uint8_t* end) const {
+  end = wire::write_oneof_field(end, state, kStateNumbers);
+  return wire::write_text_field(end, 1, uuid);
+}
 
 }  // namespace media::common

@@ -9,6 +9,7 @@
 #include "media_common/decode_error.hpp"
 #include "media_common/media_info.hpp"
 #include "media_common/thumbnail_info.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
 #include "media_common/wire/message.hpp"
 
@@ -34,9 +35,20 @@ struct MediaReferenceInfo {
 };
 
 // Its body is read in media_reference_info.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&, MergeResult&);
 
 // Debug form: `MediaReferenceInfo { media_info: None, thumbnail_info: Some(ThumbnailInfo { url: "" }) }`.
 std::ostream& operator<<(std::ostream& out, const MediaReferenceInfo& info);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t MediaReferenceInfo::encoded_len() const {
+  return wire::optional_message_field_len(1, media_info) + wire::optional_message_field_len(2, thumbnail_info);
+}
+
+inline std::uint8_t* MediaReferenceInfo::encode_fields(std::uint8_t* end) const {
+  end = wire::write_optional_message_field(end, 2, thumbnail_info);
+  return wire::write_optional_message_field(end, 1, media_info);
+}
 
 }  // namespace media::common

@@ -11,7 +11,9 @@
 
 #include "media_common/decode_error.hpp"
 #include "media_common/transformation.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -37,5 +39,16 @@ struct Request {
 
 // Debug form: `Request { url: "...", transformation: None }`.
 std::ostream& operator<<(std::ostream& out, const Request& request);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t Request::encoded_len() const {
+  return wire::text_field_len(1, url) + wire::optional_message_field_len(2, transformation);
+}
+
+inline std::uint8_t* Request::encode_fields(std::uint8_t* end) const {
+  end = wire::write_optional_message_field(end, 2, transformation);
+  return wire::write_text_field(end, 1, url);
+}
 
 }  // namespace media::common

@@ -8,6 +8,7 @@
 
 #include "media_common/decode_error.hpp"
 #include "media_common/media_reference.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
 #include "media_common/wire/message.hpp"
 
@@ -32,9 +33,20 @@ struct Response {
 };
 
 // Its body is read in response.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, Response&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Response&, MergeResult&);
 
 // Debug form: `Response { metadata: Some(MediaReference { ... }), snapshot: [1, 2] }`.
 std::ostream& operator<<(std::ostream& out, const Response& response);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t Response::encoded_len() const {
+  return wire::optional_message_field_len(1, metadata) + wire::bytes_field_len(2, snapshot);
+}
+
+inline std::uint8_t* Response::encode_fields(std::uint8_t* end) const {
+  end = wire::write_bytes_field(end, 2, snapshot);
+  return wire::write_optional_message_field(end, 1, metadata);
+}
 
 }  // namespace media::common

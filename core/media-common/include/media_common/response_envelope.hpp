@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -12,7 +13,9 @@
 #include "media_common/decode_error.hpp"
 #include "media_common/error.hpp"
 #include "media_common/response.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
+#include "media_common/wire/message.hpp"
 
 namespace media::common {
 
@@ -20,6 +23,8 @@ namespace media::common {
 struct ResponseEnvelope {
   // The oneof `result`: its member Response (field 1) or Error (field 2).
   using Result = std::variant<Response, Error>;
+  // The field numbers of the members, in the order of Result.
+  static constexpr std::array<std::uint32_t, 2> kResultNumbers = {1, 2};
 
   std::optional<Result> result;  // 1 or 2
 
@@ -46,5 +51,13 @@ std::ostream& operator<<(std::ostream& out, const ResponseEnvelope::Result& resu
 
 // Debug form: `ResponseEnvelope { result: Some(Response(...)) }`, or with `None`.
 std::ostream& operator<<(std::ostream& out, const ResponseEnvelope& envelope);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t ResponseEnvelope::encoded_len() const { return wire::oneof_field_len(result, kResultNumbers); }
+
+inline std::uint8_t* ResponseEnvelope::encode_fields(std::uint8_t* end) const {
+  return wire::write_oneof_field(end, result, kResultNumbers);
+}
 
 }  // namespace media::common

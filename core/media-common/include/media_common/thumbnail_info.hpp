@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "media_common/decode_error.hpp"
+#include "media_common/wire/fields.hpp"
 #include "media_common/wire/input.hpp"
 #include "media_common/wire/message.hpp"
 
@@ -30,9 +31,15 @@ struct ThumbnailInfo {
 };
 
 // Its body is read in thumbnail_info.cpp (see wire::merge_body).
-extern template MergeResult wire::merge_body(wire::Input&, const std::uint8_t*, std::uint32_t, ThumbnailInfo&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, ThumbnailInfo&, MergeResult&);
 
 // Debug form: `ThumbnailInfo { url: "..." }`.
 std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info);
+
+// The encoding is inline, so that a top-level encode inlines the whole tree.
+
+inline std::size_t ThumbnailInfo::encoded_len() const { return wire::text_field_len(1, url); }
+
+inline std::uint8_t* ThumbnailInfo::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, url); }
 
 }  // namespace media::common

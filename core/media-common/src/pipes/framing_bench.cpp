@@ -154,8 +154,9 @@ double framing_on_pipe_streams() {
   return timed(writer, reader);
 }
 
-// The same through the standard streams, whose transfers run on the blocking
-// pool: the pipe stands in for this process's standard input and output.
+// The same through the standard streams, which never make their descriptors
+// non-blocking: the pipe stands in for this process's standard input and
+// output.
 double framing_on_std_streams() {
   Pipe pipe = make_pipe();
   const std::vector<std::uint8_t> body(kBodySize, 1);
@@ -202,6 +203,6 @@ int main() {
   line("framing on PipeStream (reactor):   ", pipes);
   line("plain loop on a default pipe:      ", plain_default);
   line("framing on inline blocking calls:  ", inline_framing);
-  line("framing on StdStream (pool):       ", std_streams);
+  line("framing on StdStream:               ", std_streams);
   return 0;
 }

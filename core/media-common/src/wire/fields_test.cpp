@@ -147,6 +147,16 @@ TEST(Utf8, AsciiTestSeesAHighBitAtEveryPlace) {
   }
 }
 
+TEST(Fields, NegativeInt32IsItsSignExtendedVarint) {
+  for (const std::int32_t value : {-1, -2, -127, -128, -300, -(1 << 28), -(1 << 28) - 1,
+                                   std::numeric_limits<std::int32_t>::min()}) {
+    SCOPED_TRACE(value);
+    std::vector<std::uint8_t> varint;
+    put_varint(varint, sign_extend(value));
+    EXPECT_EQ(testing::written(10, [&](std::uint8_t* end) { return write_negative_int32(end, value); }), varint);
+  }
+}
+
 TEST(Fields, WriteLeavesOutDefaultsAndLenMatches) {
   struct Row {
     const char* name;

@@ -30,6 +30,9 @@ TEST(Varint, ReadsEdgeValuesAndRejectsMalformed) {
       {"2^32 + 3", "83 80 80 80 10", 4294967299u},
       {"int32 -1 sign-extended", "ff ff ff ff ff ff ff ff ff 01", std::numeric_limits<std::uint64_t>::max()},
       {"2^63", "80 80 80 80 80 80 80 80 80 01", std::uint64_t{1} << 63},
+      {"three bytes", "80 80 01", std::uint64_t{1} << 14},
+      {"eight bytes", "ff ff ff ff ff ff ff 7f", (std::uint64_t{1} << 56) - 1},
+      {"nine bytes", "80 80 80 80 80 80 80 80 7f", std::uint64_t{0x7f} << 56},
       {"empty input", "", std::nullopt},
       {"cut after a continuation byte", "80", std::nullopt},
       {"cut after two continuation bytes", "80 80", std::nullopt},
@@ -46,6 +49,12 @@ TEST(Varint, ReadsEdgeValuesAndRejectsMalformed) {
       ASSERT_TRUE(value) << value.error();
       EXPECT_EQ(*value, *row.value);
       EXPECT_TRUE(input.empty());
+      // With ten more bytes after it, the varint is read a word at a time.
+      auto padded = bytes;
+      padded.insert(padded.end(), 10, 0x81);
+      Input followed(padded);
+      EXPECT_EQ(followed.read_varint().value(), *row.value);
+      EXPECT_EQ(followed.remaining(), 10u);
     } else {
       ASSERT_FALSE(value);
       EXPECT_EQ(value.error().description(), "invalid varint");

@@ -75,13 +75,15 @@ class PipeStream {
 
 // The process's inherited standard input or output: borrowed, never closed,
 // never switched to non-blocking mode (its file description may be shared
-// with a terminal or another process). A transfer that could block runs on
-// the run time's blocking pool, through the stream's own transfer buffer; one
-// that cannot (the input is readable, or a write of at most PIPE_BUF bytes
-// finds the output writable) runs at once on the calling thread. A read is
-// one system read, so nothing is read ahead and a new stream over the same
-// input misses no byte. On Windows every transfer is one blocking call on the
-// pool: the standard handles may be consoles, files or pipes of any kind.
+// with a terminal or another process). A transfer that can go ahead runs at
+// once on the calling thread, as one system call told not to wait; one that
+// cannot waits on the reactor for the descriptor to become ready, or, where
+// the descriptor cannot be watched or cannot be told not to wait, runs on the
+// run time's blocking pool through the stream's own transfer buffer. A read
+// is one system read, so nothing is read ahead and a new stream over the
+// same input misses no byte. On Windows every transfer is one blocking call
+// on the pool: the standard handles may be consoles, files or pipes of any
+// kind.
 class StdStream {
  public:
   [[nodiscard]] static StdStream input(Runtime& runtime);
@@ -90,7 +92,7 @@ class StdStream {
   StdStream& operator=(StdStream&&) noexcept = default;
 
   [[nodiscard]] asio::awaitable<std::expected<std::size_t, IoError>> read_some(std::span<std::uint8_t> buffer);
-  // Accepts a chunk once the system has written it all.
+  // Accepts some of the bytes, at least one, once the system has written them.
   [[nodiscard]] asio::awaitable<std::expected<std::size_t, IoError>> write_some(std::span<const std::uint8_t> bytes);
   // Accepted bytes are already written: completes at once.
   [[nodiscard]] asio::awaitable<std::expected<void, IoError>> flush();
@@ -99,10 +101,11 @@ class StdStream {
   StdStream(Runtime& runtime, detail::RawHandle handle);
   // A buffer of at least `size` bytes for the next transfer.
   [[nodiscard]] std::shared_ptr<std::vector<std::uint8_t>> transfer_buffer(std::size_t size);
-  // Waits on the reactor until the descriptor may be readable; false when it
-  // cannot be watched there (a regular file, say): the pool waits instead.
-  // POSIX only.
-  [[nodiscard]] asio::awaitable<bool> wait_readable();
+  enum class Readiness { Readable, Writable };
+  // Waits on the reactor until the descriptor may be `readiness`; false when
+  // it cannot be watched there (a regular file, say): the pool waits
+  // instead. POSIX only.
+  [[nodiscard]] asio::awaitable<bool> wait_ready(Readiness readiness);
 
   Runtime* runtime_;
   detail::RawHandle handle_;

@@ -2,6 +2,7 @@
 
 #include <asio/awaitable.hpp>
 
+#include <algorithm>
 #include <array>
 #include <concepts>
 #include <cstddef>
@@ -68,6 +69,10 @@ using Length = std::array<std::uint8_t, 8>;
 // fits the 4096 bytes that a pipe writes whole.
 inline constexpr std::size_t kJoinedBody = 4096 - sizeof(Length);
 
+// How much of a body read_packet zero-fills ahead of its reads: small enough
+// to stay in cache.
+inline constexpr std::size_t kFillStep = std::size_t{256} * 1024;
+
 [[nodiscard]] Length encode_length(std::uint64_t length);
 [[nodiscard]] std::uint64_t decode_length(const Length& bytes);
 [[nodiscard]] platform::IoError write_zero();
@@ -133,9 +138,18 @@ asio::awaitable<std::expected<std::vector<std::uint8_t>, platform::IoError>> rea
   }
   const std::uint64_t length = detail::decode_length(length_bytes);
   if (length > kMaxPacketLength) co_return std::unexpected(detail::length_over_limit(length));
-  std::vector<std::uint8_t> body(static_cast<std::size_t>(length));
-  if (auto read = co_await detail::read_exact(reader, body, &detail::end_inside_body); !read) {
-    co_return std::unexpected(std::move(read.error()));
+  // A vector zero-fills what it grows by: grown a step at a time, just before
+  // the reads that fill the step, the zeros are written to cache rather than
+  // through to memory ahead of the bytes that replace them.
+  std::vector<std::uint8_t> body;
+  body.reserve(static_cast<std::size_t>(length));
+  while (body.size() < length) {
+    const std::size_t filled = body.size();
+    body.resize(filled + std::min(static_cast<std::size_t>(length) - filled, detail::kFillStep));
+    if (auto read = co_await detail::read_exact(reader, std::span(body).subspan(filled), &detail::end_inside_body);
+        !read) {
+      co_return std::unexpected(std::move(read.error()));
+    }
   }
   co_return body;
 }

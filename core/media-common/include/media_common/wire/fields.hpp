@@ -72,7 +72,12 @@ template <class Set>
     if (!is_utf8(bytes)) [[unlikely]] {
       return std::unexpected(DecodeError::invalid_utf8());
     }
-    value.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+    // Not assign(): that checks for overlap and calls memcpy even for the
+    // few bytes of a short text.
+    value.resize_and_overwrite(bytes.size(), [bytes](char* data, std::size_t /*room*/) {
+      copy_bytes(reinterpret_cast<std::uint8_t*>(data), bytes);
+      return bytes.size();
+    });
     return {};
   });
   if (!merged) [[unlikely]] {
@@ -174,16 +179,19 @@ template <Int32Enum E>
 
 // A negative int32 takes ten bytes after the key.
 [[nodiscard]] inline std::size_t int32_field_len(std::uint32_t number, std::int32_t value) {
-  return value == 0 ? 0 : key_len(number) + varint_len(sign_extend(value));
+  if (value == 0) {
+    return 0;
+  }
+  return key_len(number) + (value < 0 ? kMaxVarintLen : varint_len(static_cast<std::uint64_t>(value)));
 }
 
 inline std::uint8_t* write_int32_field(std::uint8_t* end, std::uint32_t number, std::int32_t value) {
   if (value == 0) {
     return end;
   }
-  return write_key(write_varint(end, sign_extend(value)), number, WireType::Varint);
+  end = value < 0 ? write_negative_int32(end, value) : write_varint(end, static_cast<std::uint64_t>(value));
+  return write_key(end, number, WireType::Varint);
 }
-
 
 [[nodiscard]] inline std::size_t uint32_field_len(std::uint32_t number, std::uint32_t value) {
   return value == 0 ? 0 : key_len(number) + varint_len(value);

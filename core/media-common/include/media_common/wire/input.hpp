@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <bit>
 #include <cstddef>
 #include <cstdint>
@@ -85,24 +86,7 @@ class Input {
     return std::unexpected(key_error());
   }
 
-  [[nodiscard]] bool next_key(Key& key) {
-    if (pos_ != end_) [[likely]] {
-      const std::uint8_t byte = *pos_;
-      // One-byte keys with a valid wire type and a non-zero number.
-      if (byte < 0x80 && byte >= 0x08 && (byte & 0x07) < 6) [[likely]] {
-        ++pos_;
-        key = Key{static_cast<std::uint32_t>(byte >> 3), static_cast<WireType>(byte & 0x07)};
-        return true;
-      }
-    }
-    const Parsed varint = parse_key(pos_, end_);
-    if (varint.next == nullptr) [[unlikely]] {
-      return false;
-    }
-    key = Key{static_cast<std::uint32_t>(varint.value >> 3), static_cast<WireType>(varint.value & 0x07)};
-    pos_ = varint.next;
-    return true;
-  }
+  [[nodiscard]] bool next_key(Key& key) { return pos_ != end_ && next_key_here(key); }
 
   [[nodiscard]] DecodeError key_error() const { return key_error_at(pos_, end_); }
 
@@ -187,6 +171,10 @@ class Input {
   // Whether the reads have come to `at`.
   [[nodiscard]] bool at(const std::uint8_t* at) const { return pos_ == at; }
 
+  // Moves on to `at`, the end of a nested body that a copy of this reader
+  // has read.
+  void skip_to(const std::uint8_t* at) { pos_ = at; }
+
   // Hands each key of a nested body up to `body_end` to merge(number,
   // wire_type, input, budget). Values inside the body are measured against
   // the whole input; a body whose last field ends beyond its end fails with
@@ -195,7 +183,7 @@ class Input {
   [[nodiscard]] MergeResult read_body(const std::uint8_t* body_end, std::uint32_t budget, Merge&& merge) {
     while (pos_ < body_end) {
       Key key;
-      if (!next_key(key)) [[unlikely]] {
+      if (!next_key_here(key)) [[unlikely]] {  // a byte is left: pos_ < body_end <= end_
         return std::unexpected(key_error());
       }
       if (auto merged = merge(key.number, key.wire_type, *this, budget); !merged) [[unlikely]] {
@@ -209,6 +197,33 @@ class Input {
   }
 
  private:
+  // Whether a byte is a whole key by itself: below 0x80, with a number
+  // above 0 and a wire type below 6. One look-up rather than three tests.
+  static constexpr auto kOneByteKeys = [] {
+    std::array<bool, 256> keys{};
+    for (std::size_t byte = 0x08; byte < 0x80; ++byte) {
+      keys[byte] = (byte & 0x07) < 6;
+    }
+    return keys;
+  }();
+
+  // next_key where a byte is known to be left.
+  [[nodiscard]] bool next_key_here(Key& key) {
+    const std::uint8_t byte = *pos_;
+    if (kOneByteKeys[byte]) [[likely]] {
+      ++pos_;
+      key = Key{static_cast<std::uint32_t>(byte >> 3), static_cast<WireType>(byte & 0x07)};
+      return true;
+    }
+    const Parsed varint = parse_key(pos_, end_);
+    if (varint.next == nullptr) [[unlikely]] {
+      return false;
+    }
+    key = Key{static_cast<std::uint32_t>(varint.value >> 3), static_cast<WireType>(varint.value & 0x07)};
+    pos_ = varint.next;
+    return true;
+  }
+
   // A varint at some position: its value and the position after it, or a
   // null one when it is not valid (as a key, for parse_key).
   struct Parsed {

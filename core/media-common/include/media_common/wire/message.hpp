@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cassert>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -81,22 +82,26 @@ template <Message M>
   return result;
 }
 
-// Reads the fields of a nested body up to `body_end` into `message`, each
-// with `budget`.
+// Reads the fields of a nested body, from `body` up to `body_end`, into
+// `message`, each with `budget`. On failure returns false and sets `failure`;
+// on success the reads have ended at `body_end`. The reader travels by value
+// and the result as a bool, both in registers: see Input.
 //
 // A message with a source file instantiates this there (declared `extern
 // template` in its header), where its merge_field inlines into the loop: a
 // nested message costs one call rather than one per field.
 template <Message M>
-[[nodiscard, gnu::noinline, gnu::flatten]] MergeResult merge_body(Input& input, const std::uint8_t* body_end,
-                                                                  std::uint32_t budget, M& message) {
-  Input reader = input;  // a local, kept in registers: see Input
-  auto merged = reader.read_body(
+[[nodiscard, gnu::noinline, gnu::flatten]] bool merge_body(Input body, const std::uint8_t* body_end,
+                                                           std::uint32_t budget, M& message, MergeResult& failure) {
+  auto merged = body.read_body(
       body_end, budget, [&message](std::uint32_t number, WireType wire_type, Input& in, std::uint32_t inner_budget) {
         return message.merge_field(number, wire_type, in, inner_budget);
       });
-  input = reader;
-  return merged;
+  if (!merged) [[unlikely]] {
+    failure = std::move(merged);
+    return false;
+  }
+  return true;
 }
 
 // Reads the nested frame of a message field into `message`: the fields that
@@ -108,13 +113,14 @@ template <Message M>
   if (auto entered = input.enter_nested(wire_type, budget, body_end); !entered) [[unlikely]] {
     return entered;
   }
-  if (input.at(body_end)) {
-    return {};  // an empty body: nothing to call for
+  if (!input.at(body_end)) {  // an empty body needs no call
+    MergeResult failure;
+    if (!merge_body(input, body_end, budget - 1, message, failure)) [[unlikely]] {
+      return failure;
+    }
+    input.skip_to(body_end);
   }
-  Input body = input;  // the caller's reader keeps its address to itself: see Input
-  auto merged = merge_body(body, body_end, budget - 1, message);
-  input = body;
-  return merged;
+  return {};
 }
 
 // An optional message field: a default value is set when absent, then merged into.
@@ -274,9 +280,8 @@ void encode_message(const M& message, std::vector<std::uint8_t>& out) {
     std::abort();  // unreachable for a buffer in memory, see has_room
   }
   out.resize(old_size + len);
-  if (message.encode_fields(out.data() + out.size()) != out.data() + old_size) [[unlikely]] {
-    std::abort();  // encoded_len and encode_fields disagree: a fault of the message's codec
-  }
+  [[maybe_unused]] const std::uint8_t* const start = message.encode_fields(out.data() + out.size());
+  assert(start == out.data() + old_size && "encoded_len and encode_fields disagree");
 }
 
 // The members of a message without fields: every field of its body is skipped.

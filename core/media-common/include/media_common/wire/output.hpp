@@ -24,6 +24,11 @@ inline std::uint8_t* write_varint(std::uint8_t* end, std::uint64_t value) {
     *--end = static_cast<std::uint8_t>(value);
     return end;
   }
+  if (value < 0x4000) {  // lengths and values up to 16383
+    end[-2] = static_cast<std::uint8_t>(value | 0x80);
+    end[-1] = static_cast<std::uint8_t>(value >> 7);
+    return end - 2;
+  }
   std::uint8_t* const start = end - varint_len(value);
   std::uint8_t* at = start;
   while (value >= 0x80) {
@@ -32,6 +37,22 @@ inline std::uint8_t* write_varint(std::uint8_t* end, std::uint64_t value) {
   }
   *at = static_cast<std::uint8_t>(value);
   return start;
+}
+
+// The ten bytes of a negative int32 sign-extended to 64 bits, without the
+// loop of write_varint: bytes 0 to 3 carry its low 28 bits, byte 4 the next
+// four and three bits of the extension, bytes 5 to 8 are 0xff, byte 9 is 1.
+inline std::uint8_t* write_negative_int32(std::uint8_t* end, std::int32_t value) {
+  const auto bits = static_cast<std::uint64_t>(static_cast<std::uint32_t>(value));
+  std::uint64_t low = (bits & 0x7f) | (bits << 1 & 0x7f00) | (bits << 2 & 0x7f'0000) | (bits << 3 & 0x7f00'0000) |
+                      (bits << 4 & 0x0f'0000'0000) | 0xffff'fff0'8080'8080u;
+  if constexpr (std::endian::native == std::endian::big) {
+    low = std::byteswap(low);
+  }
+  std::memcpy(end - 10, &low, 8);
+  end[-2] = 0xff;
+  end[-1] = 0x01;
+  return end - 10;
 }
 
 // The key of field `number` with `wire_type`: number * 8 + wire type.

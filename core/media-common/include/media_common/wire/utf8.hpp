@@ -20,6 +20,11 @@ namespace media::common::wire {
     std::memcpy(&value, p + at, 8);
     return value;
   };
+  const auto half_word = [p](std::size_t at) {
+    std::uint32_t value;
+    std::memcpy(&value, p + at, 4);
+    return value;
+  };
   std::uint64_t all = 0;
   if (n >= 16) {
     for (std::size_t i = 0; i + 16 <= n; i += 16) {
@@ -28,6 +33,8 @@ namespace media::common::wire {
     all |= word(n - 16) | word(n - 8);
   } else if (n >= 8) {
     all = word(0) | word(n - 8);
+  } else if (n >= 4) {
+    all = half_word(0) | half_word(n - 4);
   } else {
     for (std::size_t i = 0; i < n; ++i) {
       all |= p[i];

@@ -12,8 +12,12 @@ inline constexpr std::size_t kMaxVarintLen = 10;
 // The number of bytes of the varint of `value`: 1 below 128, one more for
 // every further 7 bits.
 [[nodiscard]] constexpr std::size_t varint_len(std::uint64_t value) {
+  // Most lengths and values: no bit counting.
   if (value < 0x80) {
-    return 1;  // most lengths and values: no bit counting
+    return 1;
+  }
+  if (value < 0x4000) {
+    return 2;
   }
   // One byte per started group of 7 significant bits: ceil(bits / 7), with a
   // multiply and a shift in place of the division.
