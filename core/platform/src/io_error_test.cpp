@@ -2,16 +2,14 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
+#include <string>
+
+#include "platform_testing/debug.hpp"
 
 namespace platform {
 namespace {
 
-std::string debug(const IoError& error) {
-  std::ostringstream out;
-  out << error;
-  return out.str();
-}
+using platform::testing::debug;
 
 TEST(IoError, DebugFormsShowWhatTheyCarry) {
   struct Row {

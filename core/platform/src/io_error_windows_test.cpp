@@ -3,16 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <sstream>
+#include <string>
+
+#include "platform_testing/debug.hpp"
 
 namespace platform {
 namespace {
 
-std::string debug(const IoError& error) {
-  std::ostringstream out;
-  out << error;
-  return out.str();
-}
+using platform::testing::debug;
 
 TEST(IoError, OsCodesMapToKinds) {
   struct Row {

@@ -6,11 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "platform/block_on.hpp"
+#include "platform_testing/debug.hpp"
 
 namespace platform {
 namespace {
@@ -55,11 +56,7 @@ void run_coroutine(asio::io_context& io, Body body) {
   block_on(io, body());
 }
 
-std::string debug(const JoinError& error) {
-  std::ostringstream out;
-  out << error;
-  return out.str();
-}
+using platform::testing::debug;
 
 TEST(TaskSet, YieldsResultsInFinishOrderThenReportsEmpty) {
   asio::io_context io;

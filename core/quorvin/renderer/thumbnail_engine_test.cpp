@@ -4,11 +4,11 @@
 
 #include <cstring>
 #include <filesystem>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "kpapi_recording/recording.hpp"
+#include "platform_testing/debug.hpp"
 #include "renderer/testing/allocation_log.hpp"
 #include "renderer/testing/captured_stderr.hpp"
 
@@ -17,11 +17,7 @@ namespace {
 
 using namespace std::string_literals;
 
-std::string debug(const ThumbnailEngineError& error) {
-  std::ostringstream out;
-  out << error;
-  return out.str();
-}
+using platform::testing::debug;
 
 // A path from UTF-8 text, on every system (a narrow string would be taken in
 // the ANSI code page on Windows).

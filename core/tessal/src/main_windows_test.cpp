@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "platform/local_socket.hpp"
 #include "platform/utf16.hpp"
 #include "platform_testing/console_process.hpp"
+#include "platform_testing/debug.hpp"
 #include "platform_testing/local_client.hpp"
 #include "platform_testing/temp_dir.hpp"
 #include "platform_testing/wine.hpp"
@@ -33,12 +33,7 @@ constexpr const char* kCrashed = "quorvin crashed. Restarting...\n";
 constexpr const char* kExited = "quorvin exited successfully!\n";
 constexpr const char* kTerminating = "\nTerminating...\n";
 
-template <typename Value>
-std::string debug(const Value& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
+using platform::testing::debug;
 
 std::wstring wide(const std::string& text) {
   const std::u16string units = platform::utf16_from_utf8(text);

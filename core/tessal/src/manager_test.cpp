@@ -7,10 +7,10 @@
 #include <fstream>
 #include <functional>
 #include <stdexcept>
-#include <sstream>
 #include <string>
 #include <vector>
 
+#include "platform_testing/debug.hpp"
 #include "runner_fixture.hpp"
 #include "support.hpp"
 
@@ -22,11 +22,7 @@ using testing::event_name;
 
 namespace fs = std::filesystem;
 
-std::string debug(const RunnerError& error) {
-  std::ostringstream out;
-  out << error;
-  return out.str();
-}
+using platform::testing::debug;
 
 asio::awaitable<RunnerEvent> yield_event(RunnerEvent event) { co_return std::move(event); }
 

@@ -6,13 +6,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "manager.hpp"
 #include "platform/block_on.hpp"
 #include "platform/unique_handle.hpp"
+#include "platform_testing/debug.hpp"
 #include "platform_testing/temp_dir.hpp"
 #include "support.hpp"
 #include "tessal_handler.hpp"
@@ -23,12 +23,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::CapturedErrors;
 
-template <typename Value>
-std::string debug(const Value& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
+using platform::testing::debug;
 
 std::string event_name(const RunnerEvent& event) {
   static constexpr const char* kNames[] = {"NewConnection", "ProbeRequest",     "IgnoredRequest", "QuorvinStarted",

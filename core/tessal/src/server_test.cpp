@@ -3,18 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <sstream>
 #include <string>
+
+#include "platform_testing/debug.hpp"
 
 namespace tessal {
 namespace {
 
-template <typename Value>
-std::string debug(const Value& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
+using platform::testing::debug;
 
 TEST(ServerErrors, DebugFormsWrapTheCauseOnce) {
   const platform::IoError in_use = platform::IoError::from_os(EADDRINUSE);
