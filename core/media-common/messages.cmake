@@ -116,10 +116,13 @@ function(media_common_messages_tests)
     target_link_libraries(media_common_bench PRIVATE media_common media_common_reference media_common_bench_main)
   endif()
 
-  # The library itself is instrumented for the fuzzers' coverage.
+  # The library itself is instrumented for the fuzzers' coverage, and so is
+  # platform, whose UTF-8 decoder checks the texts.
   if(TQ_FUZZERS)
-    target_compile_options(media_common PRIVATE
-      -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    foreach(library media_common platform)
+      target_compile_options(${library} PRIVATE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    endforeach()
   endif()
   media_common_fuzz_target(request)
   media_common_fuzz_target(response_envelope)
