@@ -18,6 +18,7 @@
 #include <system_error>
 
 #include "local_socket_test.hpp"
+#include "platform_testing/sanitized.hpp"
 
 namespace platform {
 namespace {
@@ -95,6 +96,7 @@ TEST(LocalListener, ReleasedStreamClosesTheClientUnreadAndReleasedListenerFreesT
 // A queued client makes every accept fail at once while no descriptor is
 // left; the pauses keep the caller from spinning on that.
 TEST(LocalListener, AcceptFailingForWantOfDescriptorsPausesLongerEachTimeUpToASecondAndStartsOverAfterAnAccept) {
+  if (platform::testing::kSanitized) GTEST_SKIP() << "a sanitized process needs descriptors of its own";
   asio::io_context io;
   const std::string text = test_name("exhausted");
   LocalListener listener = bind_or_fail(io, text);

@@ -14,6 +14,7 @@
 
 #include "manager_process.hpp"
 #include "platform_testing/local_client.hpp"
+#include "platform_testing/sanitized.hpp"
 #include "program_fixture.hpp"
 #include "server.hpp"
 #include "support.hpp"
@@ -65,6 +66,7 @@ std::size_t count_of(const std::string& text, const std::string& part) {
 // left; the manager must not spin on that, and must serve again afterwards.
 // Only the soft limit moves: raising a hard one takes a privilege.
 TEST_F(ProgramTest, AcceptFailingForWantOfDescriptorsIsPacedAndServingResumesOnceOneIsFree) {
+  if (platform::testing::kSanitized) GTEST_SKIP() << "a sanitized process needs descriptors of its own";
   testing::install_fake_quorvin(folder(), "debug");
   ManagerProcess manager(folder(), "exit0");
   ASSERT_TRUE(manager.wait_for_output(kExited));
@@ -83,7 +85,7 @@ TEST_F(ProgramTest, AcceptFailingForWantOfDescriptorsIsPacedAndServingResumesOnc
   platform::UniqueFd queued = platform::testing::connect_local(name->text());
   ASSERT_TRUE(queued);
   const std::string failure = "Connection Failed. Err=Os { code: 24, kind: Other, message: \"Too many open files\" }\n";
-  ASSERT_TRUE(manager.wait_for_output(failure));
+  ASSERT_TRUE(manager.wait_for_output(failure)) << manager.output();
 
   // The output is read all along: a spinning manager would otherwise stall
   // on a full pipe rather than use the processor.
