@@ -1,23 +1,16 @@
 // The tessal program itself, run with a fake generator.
 #include <signal.h>
-#include <sys/prctl.h>
 #include <sys/wait.h>
-#include <unistd.h>
-
-#include <asio/io_context.hpp>
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "manager_process.hpp"
-#include "platform/local_socket.hpp"
 #include "platform_testing/local_client.hpp"
+#include "program_fixture.hpp"
 #include "server.hpp"
 #include "support.hpp"
 
@@ -26,51 +19,12 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::banner;
+using testing::exited_with;
+using testing::kCrashed;
+using testing::kExited;
+using testing::kTerminating;
 using testing::ManagerProcess;
-
-constexpr const char* kCrashed = "quorvin crashed. Restarting...\n";
-constexpr const char* kExited = "quorvin exited successfully!\n";
-constexpr const char* kTerminating = "\nTerminating...\n";
-
-bool exited_with(const std::optional<int>& status, int code) {
-  return status && WIFEXITED(*status) && WEXITSTATUS(*status) == code;
-}
-
-class ProgramTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    // Generators that a manager leaves behind become ours to reap.
-    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-    asio::io_context io;
-    const auto name = socket_name("tessal");
-    ASSERT_TRUE(name);
-    const auto probe = platform::LocalListener::bind(io.get_executor(), *name);
-    ASSERT_TRUE(probe) << "another tessal of this account holds " << *name
-                       << "; stop it to run these tests (" << probe.error() << ")";
-    folder_ = std::make_unique<testing::TempFolder>();
-  }
-
-  void TearDown() override {
-    // Every manager object has killed its group; collect the orphans.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status;
-    while (::waitpid(-1, &status, WNOHANG) >= 0 && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    folder_.reset();
-  }
-
-  const fs::path& folder() const { return folder_->path(); }
-
-  // A client that the manager must close without a byte.
-  static void expect_closed_unread(const platform::UniqueFd& client) {
-    ASSERT_TRUE(platform::testing::readable_within(client.get(), 60'000));
-    char byte = 0;
-    EXPECT_EQ(::read(client.get(), &byte, 1), 0);
-  }
-
-  std::unique_ptr<testing::TempFolder> folder_;
-};
+using testing::ProgramTest;
 
 TEST_F(ProgramTest, WithoutAGeneratorEndsWithQuorvinNotFoundAfterTheBanner) {
   struct Row {

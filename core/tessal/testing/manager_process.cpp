@@ -120,6 +120,14 @@ bool ManagerProcess::wait_for_output(const std::string& text) {
   return true;
 }
 
+void ManagerProcess::collect_for(std::chrono::milliseconds duration) {
+  const auto deadline = Clock::now() + duration;
+  for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    if (collect(static_cast<int>(left.count())) == Collected::End) return;
+  }
+}
+
 std::optional<int> ManagerProcess::wait_exit() {
   int status = 0;
   const bool ended = eventually([&] {

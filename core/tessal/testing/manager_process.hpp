@@ -2,6 +2,7 @@
 
 #include <sys/types.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ class ManagerProcess {
   // or the stream ends first.
   [[nodiscard]] bool wait_for_output(const std::string& text);
   [[nodiscard]] const std::string& output() const { return output_; }
+
+  // Collects standard error for `duration`, or until the stream ends.
+  void collect_for(std::chrono::milliseconds duration);
 
   // Waits up to a minute for the exit and collects what is left of standard
   // error; the wait status, or nothing when it is still running.
