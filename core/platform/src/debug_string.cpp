@@ -17,11 +17,13 @@ bool needs_unicode_escape(char32_t code_point) {
   return in_ranges(kNotPrintable, code_point) || in_ranges(kCombiningMarks, code_point);
 }
 
-// Writes \u{hex}, leaving the stream's number format alone.
+// Writes \u{hex}, leaving the stream's number format alone; in one write,
+// as a long text of control characters is mostly these.
 void write_unicode_escape(std::ostream& out, char32_t code_point) {
-  char digits[8];
-  const auto end = std::to_chars(digits, digits + sizeof digits, static_cast<std::uint32_t>(code_point), 16).ptr;
-  out << "\\u{" << std::string_view(digits, static_cast<std::size_t>(end - digits)) << '}';
+  char escape[16] = {'\\', 'u', '{'};
+  char* end = std::to_chars(escape + 3, escape + sizeof escape, static_cast<std::uint32_t>(code_point), 16).ptr;
+  *end++ = '}';
+  out.write(escape, end - escape);
 }
 
 }  // namespace

@@ -56,6 +56,28 @@ TEST(QuorvinRequests, EveryRequestGetsTheFixedReplyInOrder) {
   EXPECT_EQ(child.wait(), 1);
 }
 
+TEST(QuorvinRequests, ARequestWhoseLineIsLongerThanOneWriteIsPrintedWhole) {
+  // Each piece escapes differently; the line is several writes long.
+  std::string url;
+  std::string escaped;
+  for (int i = 0; i < 2000; ++i) {
+    url += "\x1f\"\xc3\xa9\n";
+    escaped += "\\u{1f}\\\"\xc3\xa9\\n";
+  }
+  Bytes body = {0x0a, static_cast<std::uint8_t>(url.size() | 0x80), static_cast<std::uint8_t>(url.size() >> 7)};
+  body.insert(body.end(), url.begin(), url.end());
+
+  auto child = started_generator();
+  EXPECT_EQ(child.read_stderr_line(), kWaiting);
+  ASSERT_TRUE(child.write_stdin(packet(body)));
+  EXPECT_EQ(child.read_stderr_line(),
+            std::string(kHandling) + "Request { url: \"" + escaped + "\", transformation: None }");
+  EXPECT_EQ(child.read_stdout(kReply.size()), kReply);
+  EXPECT_EQ(child.read_stderr_line(), kWaiting);
+  child.close_stdin();
+  EXPECT_EQ(child.wait(), 1);
+}
+
 TEST(QuorvinRequests, AnUndecodableRequestIsAnsweredWithAnErrorAndTheLoopGoesOn) {
   auto child = started_generator();
   EXPECT_EQ(child.read_stderr_line(), kWaiting);

@@ -48,7 +48,9 @@ asio::awaitable<GeneratorError> serve_requests(platform::Runtime& runtime, Thumb
     }
     if (!body) co_return io_failure(std::move(body.error()));
 
-    auto request = media::common::Request::decode(*body);
+    // The body goes as soon as it is decoded: at the framing limit it is as
+    // large as the request that is yet to be printed.
+    auto request = media::common::Request::decode(std::exchange(*body, {}));
     const ResponseEnvelope reply =
         request ? handle_request(engine, std::move(*request)) : invalid_request(request.error());
     std::vector<std::uint8_t> encoded;
