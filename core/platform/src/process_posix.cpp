@@ -50,13 +50,14 @@ class SpawnSetup {
   SpawnSetup& operator=(const SpawnSetup&) = delete;
 
   // The child reads `input` as fd 0 and writes `output` as fd 1; dup2 drops
-  // close-on-exec on the copies only. Our ignored SIGPIPE and the thread's
-  // signal mask are not the child's business: it starts with defaults.
+  // close-on-exec on the copies only. Our ignored SIGPIPE, what a launcher
+  // left ignored (SIGINT for a background job, SIGHUP under nohup...) and the
+  // thread's signal mask are not the child's business: exec would keep them
+  // all, so every signal is put back to its default.
   int prepare(int input, int output) {
     sigset_t defaults;
     sigset_t empty;
-    ::sigemptyset(&defaults);
-    ::sigaddset(&defaults, SIGPIPE);
+    ::sigfillset(&defaults);
     ::sigemptyset(&empty);
     if (int error = ::posix_spawnattr_setsigdefault(&attributes_, &defaults)) return error;
     if (int error = ::posix_spawnattr_setsigmask(&attributes_, &empty)) return error;
@@ -82,6 +83,14 @@ class SpawnSetup {
 int pidfd_open(pid_t pid) { return static_cast<int>(::syscall(SYS_pidfd_open, pid, 0)); }
 
 }  // namespace
+
+void keep_ended_children() {
+  struct sigaction defaults {};
+  defaults.sa_handler = SIG_DFL;
+  ::sigemptyset(&defaults.sa_mask);
+  // Flags 0 also drops an inherited SA_NOCLDWAIT.
+  (void)::sigaction(SIGCHLD, &defaults, nullptr);
+}
 
 std::expected<Child, IoError> Child::spawn(Runtime& runtime, const std::filesystem::path& program) {
   auto input = make_pipe();

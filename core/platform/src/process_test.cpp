@@ -97,6 +97,77 @@ TEST_F(ChildTest, ChildGetsOnlyItsPipesAndTheDefaultBrokenPipeAction) {
   EXPECT_EQ(wait(child), 0u);
 }
 
+// The signals that /proc/<pid>/status lists in `field` (SigIgn, SigBlk...):
+// bit n - 1 stands for signal n. glibc's own two signals (32 and 33), which
+// no program names and which its posix_spawn leaves ignored in every child,
+// are left out.
+std::uint64_t signal_mask(pid_t pid, const std::string& field) {
+  constexpr std::uint64_t kLibcSignals = std::uint64_t{3} << 31;
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  for (std::string line; std::getline(status, line);) {
+    if (line.starts_with(field + ":")) return std::stoull(line.substr(field.size() + 1), nullptr, 16) & ~kLibcSignals;
+  }
+  ADD_FAILURE() << field << " missing for " << pid;
+  return 0;
+}
+
+// Sets `handler` for each signal while the object lives.
+class Dispositions {
+ public:
+  Dispositions(std::initializer_list<int> signals, void (*handler)(int)) {
+    for (const int number : signals) {
+      struct sigaction action {};
+      action.sa_handler = handler;
+      struct sigaction old {};
+      ::sigaction(number, &action, &old);
+      saved_.emplace_back(number, old);
+    }
+  }
+  ~Dispositions() {
+    for (const auto& [number, old] : saved_) ::sigaction(number, &old, nullptr);
+  }
+  Dispositions(const Dispositions&) = delete;
+  Dispositions& operator=(const Dispositions&) = delete;
+
+ private:
+  std::vector<std::pair<int, struct sigaction>> saved_;
+};
+
+// What a launcher may leave ignored (a background job's SIGINT and SIGQUIT,
+// nohup's SIGHUP...) or blocked reaches no child of ours.
+TEST_F(ChildTest, ChildStartsWithEverySignalAtItsDefaultWhateverWeIgnoreOrBlock) {
+  sigset_t blocked;
+  ::sigemptyset(&blocked);
+  ::sigaddset(&blocked, SIGUSR2);
+  sigset_t old_mask;
+  ASSERT_EQ(::pthread_sigmask(SIG_BLOCK, &blocked, &old_mask), 0);
+  std::optional<Child> child;
+  {
+    const Dispositions ignored({SIGINT, SIGQUIT, SIGPIPE, SIGCHLD, SIGTERM, SIGHUP, SIGUSR1}, SIG_IGN);
+    ASSERT_NE(signal_mask(::getpid(), "SigIgn"), 0u);
+    child.emplace(spawn_helper("echo"));
+  }
+  ::pthread_sigmask(SIG_SETMASK, &old_mask, nullptr);
+  Reaper reaper{child->pid()};
+  EXPECT_EQ(signal_mask(child->pid(), "SigIgn"), 0u);
+  EXPECT_EQ(signal_mask(child->pid(), "SigBlk"), 0u);
+  EXPECT_EQ(wait(*child), 0u);
+}
+
+// Started with SIGCHLD ignored, the kernel would reap our children before
+// Child::wait could.
+TEST_F(ChildTest, RuntimePutsAnIgnoredChildSignalBackAndTheExitIsSeen) {
+  const Dispositions ignored({SIGCHLD}, SIG_IGN);
+  auto runtime = Runtime::create();
+  ASSERT_TRUE(runtime);
+  struct sigaction action {};
+  ::sigaction(SIGCHLD, nullptr, &action);
+  EXPECT_EQ(action.sa_handler, SIG_DFL);
+  Child child = spawn_helper("exit:3");
+  Reaper reaper{child.pid()};
+  EXPECT_EQ(wait(child), 3u);
+}
+
 TEST_F(ChildTest, ReleasingTheObjectLeavesTheChildRunning) {
   pid_t pid;
   {

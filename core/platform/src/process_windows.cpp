@@ -77,6 +77,8 @@ class InheritOnly {
 
 }  // namespace
 
+void keep_ended_children() {}
+
 std::expected<Child, IoError> Child::spawn(Runtime& runtime, const std::filesystem::path& program) {
   auto input = detail::make_anonymous_pipe(kChildsEnd, kOurEnd);
   if (!input) return std::unexpected(input.error());

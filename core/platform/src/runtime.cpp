@@ -1,5 +1,6 @@
 #include "platform/runtime.hpp"
 
+#include "platform/process.hpp"
 #include "platform/streams.hpp"
 
 #include <algorithm>
@@ -28,6 +29,7 @@ void abandon(Abandoned abandoned) {
 
 std::expected<std::unique_ptr<Runtime>, IoError> Runtime::create() {
   ignore_broken_pipe_signal();
+  keep_ended_children();
   use_binary_standard_streams();
   const std::size_t workers = std::max(1u, std::thread::hardware_concurrency());
   try {

@@ -46,7 +46,7 @@ std::expected<platform::LocalListener, CreateListenerError> create_listener(plat
 }
 
 // The main body: the endpoint, the runner, and the runner's loop to its end.
-asio::awaitable<std::expected<void, MainError>> async_main(platform::Runtime& runtime) {
+asio::awaitable<std::expected<RunEnd, MainError>> async_main(platform::Runtime& runtime) {
   auto listener = create_listener(runtime, kPrefix);
   if (!listener) co_return std::unexpected(MainError{MainError::CreateListener{listener.error()}});
 
@@ -55,7 +55,7 @@ asio::awaitable<std::expected<void, MainError>> async_main(platform::Runtime& ru
 
   auto result = co_await runner->run();
   if (!result) co_return std::unexpected(MainError{MainError::TessalRunner{result.error()}});
-  co_return std::expected<void, MainError>{};
+  co_return *result;
 }
 
 }  // namespace
@@ -75,5 +75,7 @@ int main() {
     std::cerr << "Error: " << result.error() << std::endl;
     return 1;
   }
-  return 0;
+  // A generator that could not be run has had its line already; the code
+  // tells a script or a service manager that this was no clean stop.
+  return *result == tessal::RunEnd::Stopped ? 0 : 1;
 }

@@ -151,7 +151,7 @@ TEST_F(ProgramTest, FailureAndSignalAreRestartedAtOnce) {
   EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
 }
 
-TEST_F(ProgramTest, StartThatFailsEndsTheManagerWithCodeZero) {
+TEST_F(ProgramTest, StartThatFailsEndsTheManagerWithCodeOne) {
   struct Row {
     const char* name;
     std::string text;
@@ -169,10 +169,37 @@ TEST_F(ProgramTest, StartThatFailsEndsTheManagerWithCodeZero) {
     fs::remove_all(folder() / "target");
     testing::install_file_as_quorvin(folder(), "debug", row.text, row.permissions);
     ManagerProcess manager(folder(), "exit0");
-    EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
+    EXPECT_TRUE(exited_with(manager.wait_exit(), 1));
     EXPECT_EQ(manager.output(), banner() + "Unable to start quorvin at \"./target/debug/quorvin\". Err=" + row.error +
                                     "! Exiting...\n" + kTerminating);
   }
+}
+
+// Ignored, SIGCHLD would have the kernel reap the generator before the
+// manager could see how it ended.
+TEST_F(ProgramTest, LaunchedWithChildSignalIgnoredTheCleanExitIsSeen) {
+  testing::install_fake_quorvin(folder(), "debug");
+  ManagerProcess manager(folder(), "exit0", "CHLD");
+  ASSERT_TRUE(manager.wait_for_output(kExited));
+  ASSERT_TRUE(manager.wait_catching_interrupt());
+  manager.interrupt_group();
+  EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
+  EXPECT_EQ(manager.output(), banner() + kExited + kTerminating);
+  EXPECT_EQ(testing::fake_runs(folder()).size(), 1u);
+}
+
+// A background job of a script starts with SIGINT ignored; the manager
+// catches it all the same, and its generator must not inherit the ignore.
+TEST_F(ProgramTest, LaunchedWithInterruptIgnoredCtrlCStillEndsGeneratorAndManager) {
+  testing::install_fake_quorvin(folder(), "debug");
+  ManagerProcess manager(folder(), "exposed", "INT");
+  ASSERT_TRUE(testing::wait_for_runs(folder(), 1));
+  ASSERT_TRUE(manager.wait_catching_interrupt());
+  manager.interrupt_group();
+  EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
+  EXPECT_EQ(manager.output(), banner() + kCrashed + kTerminating);
+  // The manager has reaped it: nothing of the run is left.
+  EXPECT_EQ(::kill(testing::fake_runs(folder()).at(0), 0), -1);
 }
 
 TEST_F(ProgramTest, CtrlCWhileTheGeneratorRunsEndsTheManagerOnceTheGeneratorHasExited) {

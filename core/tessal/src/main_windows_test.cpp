@@ -156,11 +156,11 @@ TEST_F(ProgramTest, FailuresAreRestartedAtOnceAlsoAfterACtrlCStatus) {
   expect_ctrl_c_ends(manager, banner() + kCrashed + kCrashed + kExited + kTerminating);
 }
 
-TEST_F(ProgramTest, StartThatFailsEndsTheManagerWithCodeZero) {
+TEST_F(ProgramTest, StartThatFailsEndsTheManagerWithCodeOne) {
   fs::create_directories(folder() / "target/debug");
   std::ofstream(folder() / "target/debug/quorvin") << "plain text\n";
   ConsoleProcess manager = start_manager("exit0");
-  EXPECT_EQ(manager.wait_exit(), 0u);
+  EXPECT_EQ(manager.wait_exit(), 1u);
   EXPECT_EQ(manager.output(), banner() + "Unable to start quorvin at \"./target/debug/quorvin\". Err=" +
                                   debug(platform::IoError::from_os(ERROR_BAD_EXE_FORMAT)) + "! Exiting...\n" +
                                   kTerminating);

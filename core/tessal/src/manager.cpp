@@ -66,13 +66,13 @@ void Runner::start_accept_task() { tasks.spawn(accept_connection(server)); }
 
 void Runner::start_quorvin_task() { tasks.spawn(start_quorvin(*runtime, quorvin_path)); }
 
-asio::awaitable<std::expected<void, RunnerError>> Runner::run() {
+asio::awaitable<std::expected<RunEnd, RunnerError>> Runner::run() {
   start_quorvin_task();
   start_accept_task();
   tasks.spawn(wait_ctrl_c());
   for (;;) {
     auto next = co_await tasks.join_next();
-    if (!next) co_return std::expected<void, RunnerError>{};
+    if (!next) co_return RunEnd::Stopped;
     if (!*next) co_return std::unexpected(RunnerError{RunnerError::Join{std::move(next->error())}});
 
     const std::shared_ptr<TessalHandler> handler_ref = handler;
@@ -85,13 +85,13 @@ asio::awaitable<std::expected<void, RunnerError>> Runner::run() {
       auto handled = co_await handler_ref->on_quorvin_started(*this, std::move(started->child));
       if (!handled) {
         platform::print_line("Error running quorvin. Err=", handled.error(), "\n");
-        co_return std::expected<void, RunnerError>{};
+        co_return RunEnd::QuorvinFailed;
       }
     } else if (std::holds_alternative<ConnectionFailed>(event)) {
       handler_ref->on_connection_failed(*this);
-    } else if (std::holds_alternative<Terminate>(event)) {
+    } else if (const auto* terminate = std::get_if<Terminate>(&event)) {
       handler_ref->on_terminate();
-      co_return std::expected<void, RunnerError>{};
+      co_return terminate->end;
     } else if (std::holds_alternative<TerminateNotice>(event)) {
       handler_ref->on_terminate_notice();
     }
@@ -103,7 +103,7 @@ asio::awaitable<RunnerEvent> start_quorvin(platform::Runtime& runtime, std::file
   auto child = platform::Child::spawn(runtime, quorvin_path);
   if (!child) {
     platform::print_line("Unable to start quorvin at ", quorvin_path, ". Err=", child.error(), "! Exiting...\n");
-    co_return Terminate{};
+    co_return Terminate{RunEnd::QuorvinFailed};
   }
   co_return QuorvinStarted{std::move(*child)};
 }

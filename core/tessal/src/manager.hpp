@@ -77,7 +77,13 @@ struct QuorvinStarted {
   platform::Child child;
 };
 struct ConnectionFailed {};
-struct Terminate {};
+// How an event loop that no error ended has ended: stopped as asked (Ctrl-C,
+// or no task left), or because a generator could not be run, which the
+// manager's exit code reports as a failure.
+enum class RunEnd { Stopped, QuorvinFailed };
+struct Terminate {
+  RunEnd end = RunEnd::Stopped;
+};
 struct TerminateNotice {};
 using RunnerEvent = std::variant<NewConnection, ProbeRequest, IgnoredRequest, QuorvinStarted, ConnectionFailed,
                                  Terminate, TerminateNotice>;
@@ -120,10 +126,11 @@ class Runner {
 
   // The event loop: starts the start, accept and Ctrl-C tasks, then hands
   // each task's event, in finish order, to its handler and waits for the
-  // handler before taking the next. Ends with success on Terminate, on a
-  // failed generator-started handler or when no task is left; with Join when
-  // a task threw or was cancelled. Called once; the runner must outlive it.
-  [[nodiscard]] asio::awaitable<std::expected<void, RunnerError>> run();
+  // handler before taking the next. Ends with the Terminate event's RunEnd,
+  // with QuorvinFailed after a failed generator-started handler, and with
+  // Stopped when no task is left; with Join when a task threw or was
+  // cancelled. Called once; the runner must outlive it.
+  [[nodiscard]] asio::awaitable<std::expected<RunEnd, RunnerError>> run();
 
   // Adds an accept task holding a new reference to `server`.
   void start_accept_task();
@@ -145,7 +152,8 @@ class Runner {
 };
 
 // Starts the generator at `quorvin_path`: QuorvinStarted with the child, or,
-// after the line "Unable to start quorvin at ...", Terminate.
+// after the line "Unable to start quorvin at ...", Terminate with
+// QuorvinFailed.
 [[nodiscard]] asio::awaitable<RunnerEvent> start_quorvin(platform::Runtime& runtime,
                                                          std::filesystem::path quorvin_path);
 

@@ -107,7 +107,8 @@ TEST_F(RunnerTest, StartThatFailsPrintsOneLineAndTerminates) {
     SCOPED_TRACE(row.name);
     CapturedErrors errors;
     const RunnerEvent event = run(start_quorvin(*runtime, row.path));
-    EXPECT_EQ(event_name(event), "Terminate");
+    ASSERT_EQ(event_name(event), "Terminate");
+    EXPECT_EQ(std::get<Terminate>(event).end, RunEnd::QuorvinFailed);
     EXPECT_EQ(errors.text(), row.line);
   }
 }
@@ -125,15 +126,16 @@ TEST_F(RunnerTest, LoopHandsEachEventToItsHandlerUntilTerminateOrAJoinError) {
     std::string result;
   };
   const Row rows[] = {
-      {"ignored request", {[] { return yield_event(IgnoredRequest{}); }}, "\nTerminating...\n", "success"},
+      {"ignored request", {[] { return yield_event(IgnoredRequest{}); }}, "\nTerminating...\n", "QuorvinFailed"},
       {"terminate notice", {[] { return yield_event(TerminateNotice{}); }}, "\nTerminating...\n\nTerminating...\n",
-       "success"},
+       "QuorvinFailed"},
       {"probe request", {[] { return yield_event(ProbeRequest{}); }}, "No transport found!\n\nTerminating...\n",
-       "success"},
-      {"connection failed", {[] { return yield_event(ConnectionFailed{}); }}, "\nTerminating...\n", "success"},
+       "QuorvinFailed"},
+      {"connection failed", {[] { return yield_event(ConnectionFailed{}); }}, "\nTerminating...\n",
+       "QuorvinFailed"},
       {"terminate first",
        {[] { return yield_event(Terminate{}); }, [] { return yield_event(TerminateNotice{}); }},
-       "\nTerminating...\n", "success"},
+       "\nTerminating...\n", "Stopped"},
       {"task that throws", {throw_error}, "", "Join(JoinError::Panic(Id(1), \"task failed\"))"},
   };
   for (const Row& row : rows) {
@@ -142,12 +144,15 @@ TEST_F(RunnerTest, LoopHandsEachEventToItsHandlerUntilTerminateOrAJoinError) {
     for (const auto& task : row.tasks) runner.tasks.spawn(task());
     CapturedErrors errors;
     const auto result = run(runner.run());
-    EXPECT_EQ(result ? "success" : debug(result.error()), row.result);
+    EXPECT_EQ(!result                          ? debug(result.error())
+              : *result == RunEnd::Stopped ? "Stopped"
+                                           : "QuorvinFailed",
+              row.result);
     EXPECT_EQ(errors.text(), start_failed + row.output);
   }
 }
 
-TEST_F(RunnerTest, FailedGeneratorStartedHandlerEndsTheLoopWithSuccessAndLeavesTheChildRunning) {
+TEST_F(RunnerTest, FailedGeneratorStartedHandlerEndsTheLoopAsAFailureAndLeavesTheChildRunning) {
   Runner runner = make_runner("./target/none/quorvin");
   platform::Child child = spawn_fake("stdin");
   const pid_t pid = child.pid();
@@ -157,7 +162,7 @@ TEST_F(RunnerTest, FailedGeneratorStartedHandlerEndsTheLoopWithSuccessAndLeavesT
 
   CapturedErrors errors;
   const auto result = run(runner.run());
-  EXPECT_TRUE(result);
+  EXPECT_EQ(result, RunEnd::QuorvinFailed);
   EXPECT_TRUE(errors.text().ends_with("Error running quorvin. Err=QuorvinProcess\n")) << errors.text();
   EXPECT_EQ(errors.text().find("Terminating"), std::string::npos) << errors.text();
   // Its input was closed and it was not stopped: it ends by itself.

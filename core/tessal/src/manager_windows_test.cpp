@@ -146,7 +146,8 @@ TEST_F(RunnerTest, StartThatFailsPrintsOneLineWithThePathAsStoredAndTerminates) 
     SCOPED_TRACE(row.name);
     CapturedErrors errors;
     const RunnerEvent event = run(start_quorvin(*runtime_, row.path));
-    EXPECT_EQ(event_name(event), "Terminate");
+    ASSERT_EQ(event_name(event), "Terminate");
+    EXPECT_EQ(std::get<Terminate>(event).end, RunEnd::QuorvinFailed);
     EXPECT_EQ(errors.text(), "Unable to start quorvin at \"" + row.path + "\". Err=" +
                                  debug(platform::IoError::from_os(static_cast<int>(row.code))) + "! Exiting...\n");
   }

@@ -5,6 +5,8 @@
 //   exit0, exit1  exits with that status at once
 //   kill          ends itself with SIGKILL
 //   stdin         reads its standard input until the input ends, exits 0
+//   exposed       does so with SIGINT and SIGUSR1 unblocked, so that a SIGINT
+//                 acts as the disposition it started with says
 //   hold          waits for SIGUSR1, exits 0
 //   interrupted   waits for SIGINT, then until its parent no longer catches
 //                 SIGINT, then ends by SIGINT
@@ -132,7 +134,8 @@ int main() {
   ::sigemptyset(&blocked);
   ::sigaddset(&blocked, SIGINT);
   ::sigaddset(&blocked, SIGUSR1);
-  ::sigprocmask(SIG_BLOCK, &blocked, nullptr);
+  sigset_t started_with;
+  ::sigprocmask(SIG_BLOCK, &blocked, &started_with);
 
   const std::string behaviour = tessal::testing::planned_behaviour();
   tessal::testing::record_run(static_cast<unsigned long>(::getpid()));
@@ -142,6 +145,10 @@ int main() {
   if (behaviour == "exit1") return 1;
   if (behaviour == "kill") ::raise(SIGKILL);
   if (behaviour == "stdin") return read_input_to_end();
+  if (behaviour == "exposed") {
+    ::sigprocmask(SIG_SETMASK, &started_with, nullptr);
+    return read_input_to_end();
+  }
   if (behaviour == "hold") {
     wait_for_signal(SIGUSR1);
     return 0;

@@ -47,7 +47,8 @@ std::vector<std::string> environment_with_plan(const std::string& plan) {
 
 }  // namespace
 
-ManagerProcess::ManagerProcess(const std::filesystem::path& folder, const std::string& plan) {
+ManagerProcess::ManagerProcess(const std::filesystem::path& folder, const std::string& plan,
+                               const std::string& ignored) {
   int ends[2];
   if (::pipe2(ends, O_CLOEXEC) != 0) throw std::runtime_error("pipe2 failed");
   errors_.reset(ends[0]);
@@ -64,9 +65,7 @@ ManagerProcess::ManagerProcess(const std::filesystem::path& folder, const std::s
   ::posix_spawnattr_init(&attributes);
   sigset_t defaults;
   sigset_t empty;
-  ::sigemptyset(&defaults);
-  ::sigaddset(&defaults, SIGPIPE);
-  ::sigaddset(&defaults, SIGINT);
+  ::sigfillset(&defaults);
   ::sigemptyset(&empty);
   ::posix_spawnattr_setsigdefault(&attributes, &defaults);
   ::posix_spawnattr_setsigmask(&attributes, &empty);
@@ -77,10 +76,15 @@ ManagerProcess::ManagerProcess(const std::filesystem::path& folder, const std::s
   std::vector<char*> environment_pointers;
   for (auto& entry : environment) environment_pointers.push_back(entry.data());
   environment_pointers.push_back(nullptr);
-  std::string program = TESSAL_PATH;
-  char* arguments[] = {program.data(), nullptr};
+  // env execs the manager in its own process, so pid_ stays the manager's.
+  std::string program = ignored.empty() ? TESSAL_PATH : "/usr/bin/env";
+  std::string ignore_option = "--ignore-signal=" + ignored;
+  std::string manager = TESSAL_PATH;
+  std::vector<char*> arguments = {program.data()};
+  if (!ignored.empty()) arguments.insert(arguments.end(), {ignore_option.data(), manager.data()});
+  arguments.push_back(nullptr);
   const int error =
-      ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, arguments, environment_pointers.data());
+      ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, arguments.data(), environment_pointers.data());
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   if (error != 0) throw std::runtime_error(std::string("cannot start tessal: ") + std::strerror(error));

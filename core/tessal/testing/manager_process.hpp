@@ -14,11 +14,14 @@ namespace tessal::testing {
 // The real tessal program, started in a folder and in a process group of its
 // own (so that a group signal reaches it and its generator, as a terminal's
 // Ctrl-C would, but not the test), with FAKE_QUORVIN_PLAN set to `plan`. Its
-// standard error is collected; its input and output are /dev/null. When the
-// object ends, whatever is left of the group is killed and the program reaped.
+// standard error is collected; its input and output are /dev/null. Every
+// signal starts at its default, but those that `ignored` names in env's
+// --ignore-signal form ("INT,CHLD"), which start ignored, as a launcher may
+// leave them. When the object ends, whatever is left of the group is killed
+// and the program reaped.
 class ManagerProcess {
  public:
-  ManagerProcess(const std::filesystem::path& folder, const std::string& plan);
+  ManagerProcess(const std::filesystem::path& folder, const std::string& plan, const std::string& ignored = "");
   ~ManagerProcess();
   ManagerProcess(const ManagerProcess&) = delete;
   ManagerProcess& operator=(const ManagerProcess&) = delete;

@@ -14,6 +14,13 @@
 
 namespace platform {
 
+// Puts SIGCHLD back to its default disposition, whatever the process was
+// started with: ignored, the kernel would reap our children itself, so that
+// Child::wait found nothing and a child's pid could be reused before we open
+// it. Process-wide, idempotent; Runtime::create calls it, before any child
+// can be started. Windows has no such signal: there it does nothing.
+void keep_ended_children();
+
 // A started child process with our ends of its standard input and output.
 // Releasing the object closes what it still holds and leaves the process
 // running: nothing here ever stops a child.
@@ -22,7 +29,9 @@ class Child {
   // Starts `program`, exactly as given, with no arguments. Its standard input
   // and output are new pipes whose other ends this object holds; standard
   // error, environment, working directory, process group and session are
-  // inherited. A program that cannot be executed (missing, not executable,
+  // inherited. Every signal starts at its default disposition and unblocked,
+  // whatever we ignore or block (a launcher's ignored SIGINT is not passed
+  // on). A program that cannot be executed (missing, not executable,
   // not a program) fails here with the error of the exec. On Windows the
   // child shares our console (and so its Ctrl-C), inherits only its three
   // standard handles, and the program started is `program` with ".exe"

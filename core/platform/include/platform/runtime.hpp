@@ -28,11 +28,13 @@ class BlockingGate;
 // runs the program's own coroutines; a pool of worker threads, one per
 // processor, carries blocking transfers.
 //
-// Building a run time also ignores SIGPIPE process-wide (see
-// ignore_broken_pipe_signal in streams.hpp), so that every program with a run
-// time gets a write to a closed pipe as an error value, and puts the standard
-// streams in binary mode (use_binary_standard_streams), so that its lines
-// end in a single line feed on Windows too.
+// Building a run time also sets what the process inherited, whoever started
+// it: SIGPIPE ignored (ignore_broken_pipe_signal in streams.hpp), so that a
+// write to a closed pipe is an error value; SIGCHLD at its default
+// (keep_ended_children in process.hpp), so that a child stays for
+// Child::wait to reap; the standard streams in binary mode
+// (use_binary_standard_streams), so that lines end in a single line feed on
+// Windows too.
 class Runtime {
  public:
   // Starts the worker threads; a thread that cannot be started is the error.
