@@ -29,7 +29,7 @@ TEST(Runtime, BlockingJobRunsOnAWorkerAndResumesOnTheCaller) {
   auto operation = [&]() -> asio::awaitable<bool> {
     auto job = [] { return std::this_thread::get_id(); };
     const auto worker = co_await (*runtime)->run_blocking(std::move(job));
-    co_return worker != caller && std::this_thread::get_id() == caller;
+    co_return (worker != caller) && std::this_thread::get_id() == caller;
   };
   EXPECT_EQ(run_to_end((*runtime)->io(), operation()), true);
 }
