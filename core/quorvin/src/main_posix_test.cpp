@@ -35,7 +35,7 @@ TEST(QuorvinStartUp, WithoutGlslEndsAtOnceWithoutARenderer) {
   auto child = start(arranged.program);
   EXPECT_EQ(child.read_stderr_lines(),
             (std::vector<std::string>{
-                kStarted, "Error: IO(Os { code: 2, kind: NotFound, message: \"No such file or directory\" })"}));
+                kStarted, "Error: IO(" + platform::testing::file_not_found().form + ")"}));
   EXPECT_EQ(child.wait(), 1);
   EXPECT_FALSE(fs::exists(arranged.root / "GLSL"));
 }

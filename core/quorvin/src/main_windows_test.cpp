@@ -33,7 +33,7 @@ TEST(QuorvinStartUp, WithoutGlslEndsAtOnceWithoutARenderer) {
   auto child = start(arranged.program);
   EXPECT_EQ(child.read_stderr_lines(),
             (std::vector<std::string>{
-                kStarted, "Error: IO(" + debug_form(platform::IoError::from_os(ERROR_FILE_NOT_FOUND)) + ")"}));
+                kStarted, "Error: IO(" + platform::testing::file_not_found().form + ")"}));
   EXPECT_EQ(child.wait(), 1);
   EXPECT_FALSE(fs::exists(arranged.dir.path() / "GLSL"));
 }
