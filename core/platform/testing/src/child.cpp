@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <utility>
 
+#include "die.hpp"
 #include "retry_posix.hpp"
 
 extern char** environ;
@@ -16,12 +17,9 @@ extern char** environ;
 namespace platform::testing {
 namespace {
 
-using platform::detail::retry_on_interrupt;
+using detail::die;
 
-[[noreturn]] void die(const char* what) {
-  std::perror(what);
-  std::abort();
-}
+using platform::detail::retry_on_interrupt;
 
 }  // namespace
 

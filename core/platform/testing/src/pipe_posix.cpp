@@ -6,17 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "die.hpp"
 #include "retry_posix.hpp"
 
 namespace platform::testing {
 namespace {
 
-using platform::detail::retry_on_interrupt;
+using detail::die;
 
-[[noreturn]] void die(const char* what) {
-  std::perror(what);
-  std::abort();
-}
+using platform::detail::retry_on_interrupt;
 
 }  // namespace
 

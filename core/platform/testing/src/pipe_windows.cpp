@@ -10,13 +10,12 @@
 #include <optional>
 #include <string>
 
+#include "die.hpp"
+
 namespace platform::testing {
 namespace {
 
-[[noreturn]] void die(const char* what) {
-  std::fprintf(stderr, "%s: error %lu\n", what, ::GetLastError());
-  std::abort();
-}
+using detail::die;
 
 // One transfer on an end open for overlapped I/O, waited for: the count, or
 // nothing when the system fails it.
