@@ -15,16 +15,12 @@ set(TQ_ASIO_SYSTEM_LIBRARIES ws2_32 mswsock)
 add_compile_definitions(_WIN32_WINNT=0x0A00 WIN32_LEAN_AND_MEAN NOMINMAX)
 
 # GoogleTest (GTest::gtest, GTest::gtest_main), built for Windows from
-# Debian's sources. Its own code is not
-# held to our warning flags.
+# Debian's sources. Its own code is not held to our warnings (tq_warnings).
 enable_language(C)
 set(gtest_disable_pthreads ON CACHE BOOL "" FORCE)
 set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
 set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
-get_directory_property(tq_compile_options COMPILE_OPTIONS)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "")
 add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
-set_directory_properties(PROPERTIES COMPILE_OPTIONS "${tq_compile_options}")
 
 # Tests run under Wine, in a prefix of this build's own.
 find_program(TQ_ENV env REQUIRED)

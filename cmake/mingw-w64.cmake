@@ -19,6 +19,7 @@ set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 # need no DLL but our own kpapi.dll.
 # g++ 12 in C++23 defines std::type_info::operator== inline while the static
 # libstdc++ exports it too (GCC bug 110572); both copies are the same code.
+# See core/COMPILER_WORKAROUNDS.md.
 set(TQ_MINGW_LINK_FLAGS "-static -static-libgcc -static-libstdc++ -Wl,--allow-multiple-definition")
 set(CMAKE_EXE_LINKER_FLAGS_INIT "${TQ_MINGW_LINK_FLAGS}")
 set(CMAKE_SHARED_LINKER_FLAGS_INIT "${TQ_MINGW_LINK_FLAGS}")

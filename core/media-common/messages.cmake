@@ -16,9 +16,7 @@ list(APPEND MEDIA_COMMON_SOURCES
   src/response_envelope.cpp
   src/thumbnail_info.cpp
   src/transformation.cpp
-  src/unicode_tables.cpp
   src/wire/input.cpp
-  src/wire/utf8.cpp
   src/wire/wire_type.cpp
 )
 
@@ -80,9 +78,10 @@ function(media_common_messages_tests)
     src/wire/input_test.cpp
     src/wire/fields_test.cpp
     src/wire/message_test.cpp
+    src/wire/utf8_test.cpp
   )
   target_include_directories(media_common_codec_tests PRIVATE src)
-  target_link_libraries(media_common_codec_tests PRIVATE media_common GTest::gtest_main)
+  target_link_libraries(media_common_codec_tests PRIVATE media_common platform_testing GTest::gtest_main)
   gtest_discover_tests(media_common_codec_tests)
 
   # libprotobuf is there for the host only, not for a cross-build.
@@ -117,10 +116,13 @@ function(media_common_messages_tests)
     target_link_libraries(media_common_bench PRIVATE media_common media_common_reference media_common_bench_main)
   endif()
 
-  # The library itself is instrumented for the fuzzers' coverage.
+  # The library itself is instrumented for the fuzzers' coverage, and so is
+  # platform, whose UTF-8 decoder checks the texts.
   if(TQ_FUZZERS)
-    target_compile_options(media_common PRIVATE
-      -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    foreach(library media_common platform)
+      target_compile_options(${library} PRIVATE
+        -fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+    endforeach()
   endif()
   media_common_fuzz_target(request)
   media_common_fuzz_target(response_envelope)

@@ -11,6 +11,7 @@
 #include "media_common/debug_form.hpp"
 #include "media_common/response_envelope.hpp"
 #include "reply_test_bytes.hpp"
+#include "wire/test_wire.hpp"
 
 namespace media::common {
 namespace {
@@ -19,6 +20,7 @@ using testing::decode_error;
 using testing::from_hex;
 using testing::in_metadata;
 using testing::metadata_of;
+using testing::read_key;
 using testing::reply_of;
 using testing::reply_with_reference;
 using testing::to_hex;
@@ -125,7 +127,7 @@ TEST(MediaReference, AFailedMemberLeavesTheHeldMemberInPlace) {
     MediaReference reference = with_state(row.held);
     const auto bytes = from_hex(row.hex);
     wire::Input input(bytes);
-    const auto key = input.read_key().value();
+    const auto key = read_key(input).value();
     EXPECT_FALSE(reference.merge_field(key.number, key.wire_type, input, wire::kRecursionLimit));
     EXPECT_EQ(reference, with_state(row.held));
   }

@@ -14,15 +14,15 @@
 #include <vector>
 
 #include "media_common/response_envelope.hpp"
-#include "media_common/wire/output.hpp"
 #include "test_bytes.hpp"
+#include "wire/test_wire.hpp"
 
 namespace media::common::testing {
 
 // `body_hex` as a length-delimited field under the one-byte `key`.
 inline std::string nested(std::uint8_t key, const std::string& body_hex) {
   std::vector<std::uint8_t> out{key};
-  wire::put_length_delimited(out, from_hex(body_hex));
+  put_length_delimited(out, from_hex(body_hex));
   return to_hex(out);
 }
 

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "media_common/debug_form.hpp"
+#include "media_common/wire/compiler.hpp"
 #include "media_common/wire/fields.hpp"
 #include "media_common/wire/message.hpp"
 
@@ -15,12 +16,16 @@ constexpr std::string_view kName = "Request";
 }  // namespace
 
 // Every packet goes through these two: flatten inlines the generic codec into
-// one body, which measurably cuts the per-field call overhead.
-[[gnu::flatten]] std::expected<Request, DecodeError> Request::decode(std::span<const std::uint8_t> bytes) {
+// one body, which measurably cuts the per-field call overhead (with g++ 12,
+// see wire/compiler.hpp).
+[[MEDIA_COMMON_GXX12_FLATTEN]] std::expected<Request, DecodeError> Request::decode(
+    std::span<const std::uint8_t> bytes) {
   return wire::decode_message<Request>(bytes);
 }
 
-[[gnu::flatten]] void Request::encode(std::vector<std::uint8_t>& out) const { wire::encode_message(*this, out); }
+[[MEDIA_COMMON_GXX12_FLATTEN]] void Request::encode(std::vector<std::uint8_t>& out) const {
+  wire::encode_message(*this, out);
+}
 
 MergeResult Request::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                  std::uint32_t budget) {

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "media_common/debug_form.hpp"
+#include "media_common/wire/compiler.hpp"
 #include "media_common/wire/message.hpp"
 
 namespace media::common {
@@ -17,11 +18,14 @@ constexpr std::array<std::string_view, 2> kResultNames = {"Response", "Error"};
 
 }  // namespace
 
-[[gnu::flatten]] std::expected<ResponseEnvelope, DecodeError> ResponseEnvelope::decode(std::span<const std::uint8_t> bytes) {
+[[MEDIA_COMMON_GXX12_FLATTEN]] std::expected<ResponseEnvelope, DecodeError> ResponseEnvelope::decode(
+    std::span<const std::uint8_t> bytes) {
   return wire::decode_message<ResponseEnvelope>(bytes);
 }
 
-[[gnu::flatten]] void ResponseEnvelope::encode(std::vector<std::uint8_t>& out) const { wire::encode_message(*this, out); }
+[[MEDIA_COMMON_GXX12_FLATTEN]] void ResponseEnvelope::encode(std::vector<std::uint8_t>& out) const {
+  wire::encode_message(*this, out);
+}
 
 MergeResult ResponseEnvelope::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                           std::uint32_t budget) {

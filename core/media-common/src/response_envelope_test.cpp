@@ -10,12 +10,14 @@
 
 #include "media_common/debug_form.hpp"
 #include "reply_test_bytes.hpp"
+#include "wire/test_wire.hpp"
 
 namespace media::common {
 namespace {
 
 using testing::decode_error;
 using testing::from_hex;
+using testing::read_key;
 using testing::to_hex;
 
 // What the generator answers every request with.
@@ -124,7 +126,7 @@ TEST(ResponseEnvelope, AFailedMemberLeavesTheHeldMemberInPlace) {
     ResponseEnvelope envelope{row.held};
     const auto bytes = from_hex(row.hex);
     wire::Input input(bytes);
-    const auto key = input.read_key().value();
+    const auto key = read_key(input).value();
     EXPECT_FALSE(envelope.merge_field(key.number, key.wire_type, input, wire::kRecursionLimit));
     EXPECT_EQ(envelope.result, row.held);
   }

@@ -4,8 +4,11 @@
 #include <sys/un.h>
 
 #include <asio/redirect_error.hpp>
+#include <asio/steady_timer.hpp>
 #include <asio/use_awaitable.hpp>
 
+#include <algorithm>
+#include <cerrno>
 #include <cstddef>
 #include <cstring>
 #include <ostream>
@@ -20,6 +23,21 @@ namespace {
 // The abstract namespace takes the first byte of sun_path for its marker.
 constexpr std::size_t kMaxNameLength = sizeof(sockaddr_un::sun_path) - 1;
 constexpr int kBacklog = 128;
+
+// The pause before reporting a failure for want of resources: it doubles from
+// the first to the longest while such failures repeat, as a client left
+// queued makes the next accept fail at once.
+constexpr std::chrono::milliseconds kFirstResourceDelay{5};
+constexpr std::chrono::milliseconds kLongestResourceDelay{1000};
+
+bool is_resource_failure(int error) {
+  return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+// A cancelled wait ends the accept as asio's operation_aborted.
+void throw_if_aborted(const std::error_code& error) {
+  if (error == asio::error::operation_aborted) throw std::system_error(error);
+}
 
 }  // namespace
 
@@ -57,20 +75,33 @@ std::expected<LocalListener, IoError> LocalListener::bind(const asio::any_io_exe
   socket.assign(fd.get(), error);
   if (error) return std::unexpected(IoError::from_os(error.value()));
   (void)fd.release();
-  return LocalListener(std::move(socket));
+  return LocalListener(detail::ListenerSocket{std::move(socket)});
 }
 
 asio::awaitable<std::expected<LocalStream, IoError>> LocalListener::accept() {
+  asio::posix::stream_descriptor& descriptor = socket_.descriptor;
   for (;;) {
     const int client = detail::retry_on_interrupt(
-        [&] { return ::accept4(socket_.native_handle(), nullptr, nullptr, SOCK_CLOEXEC); });
-    if (client >= 0) co_return LocalStream(UniqueFd(client));
-    if (errno != EAGAIN && errno != EWOULDBLOCK) co_return std::unexpected(IoError::last_os_error());
-
+        [&] { return ::accept4(descriptor.native_handle(), nullptr, nullptr, SOCK_CLOEXEC); });
+    if (client >= 0) {
+      socket_.resource_delay = {};
+      co_return LocalStream(UniqueFd(client));
+    }
+    const int failure = errno;
     std::error_code error;
-    co_await socket_.async_wait(asio::posix::stream_descriptor::wait_read,
-                                asio::redirect_error(asio::use_awaitable, error));
-    if (error == asio::error::operation_aborted) throw std::system_error(error);
+    if (is_resource_failure(failure)) {
+      socket_.resource_delay = socket_.resource_delay.count() == 0
+                                   ? kFirstResourceDelay
+                                   : std::min(socket_.resource_delay * 2, kLongestResourceDelay);
+      asio::steady_timer pause(descriptor.get_executor(), socket_.resource_delay);
+      co_await pause.async_wait(asio::redirect_error(asio::use_awaitable, error));
+      throw_if_aborted(error);
+    }
+    if (failure != EAGAIN && failure != EWOULDBLOCK) co_return std::unexpected(IoError::from_os(failure));
+
+    co_await descriptor.async_wait(asio::posix::stream_descriptor::wait_read,
+                                   asio::redirect_error(asio::use_awaitable, error));
+    throw_if_aborted(error);
     if (error) co_return std::unexpected(IoError::from_os(error.value()));
   }
 }

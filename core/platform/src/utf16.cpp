@@ -3,6 +3,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/utf8.hpp"
+
 namespace platform {
 namespace {
 
@@ -46,33 +48,6 @@ void each_code_point(std::u16string_view text, Visit visit) {
 
 bool is_surrogate(char32_t code) { return code >= 0xD800 && code <= 0xDFFF; }
 
-// The code point that starts at `text[i]` and its length in bytes; a
-// malformed sequence counts as U+FFFD of one byte.
-std::pair<char32_t, std::size_t> decode_utf8(std::string_view text, std::size_t i) {
-  const auto lead = static_cast<std::uint8_t>(text[i]);
-  if (lead < 0x80) return {lead, 1};
-  std::size_t length;
-  char32_t code;
-  char32_t minimum;
-  if ((lead & 0xE0) == 0xC0) {
-    length = 2, code = lead & 0x1F, minimum = 0x80;
-  } else if ((lead & 0xF0) == 0xE0) {
-    length = 3, code = lead & 0x0F, minimum = 0x800;
-  } else if ((lead & 0xF8) == 0xF0) {
-    length = 4, code = lead & 0x07, minimum = 0x10000;
-  } else {
-    return {kReplacement, 1};
-  }
-  if (text.size() - i < length) return {kReplacement, 1};
-  for (std::size_t k = 1; k < length; ++k) {
-    const auto next = static_cast<std::uint8_t>(text[i + k]);
-    if ((next & 0xC0) != 0x80) return {kReplacement, 1};
-    code = (code << 6) | (next & 0x3F);
-  }
-  if (code < minimum || code > 0x10FFFF || is_surrogate(code)) return {kReplacement, 1};
-  return {code, length};
-}
-
 }  // namespace
 
 std::optional<std::string> utf8_from_utf16(std::u16string_view text) {
@@ -95,7 +70,8 @@ std::string utf8_from_utf16_lossy(std::u16string_view text) {
 std::u16string utf16_from_utf8(std::string_view text) {
   std::u16string out;
   for (std::size_t i = 0; i < text.size();) {
-    const auto [code, length] = decode_utf8(text, i);
+    const auto [decoded, length] = decode_utf8(text.substr(i));
+    const char32_t code = decoded == kNotUtf8 ? kReplacement : decoded;
     i += length;
     if (code < 0x10000) {
       out += static_cast<char16_t>(code);

@@ -4,12 +4,11 @@
 #include <cstring>
 #include <memory>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <utility>
 
-#include "media_common/wire/utf8.hpp"
 #include "platform/path_text.hpp"
+#include "platform/utf8.hpp"
 
 namespace quorvin {
 
@@ -19,8 +18,7 @@ std::expected<ThumbnailEngine, ThumbnailEngineError> ThumbnailEngine::create(std
   // Windows paths are UTF-16: one with an unpaired surrogate has no text.
   const std::optional<std::string> converted = platform::path_text(owned);
   const std::string_view text = converted ? std::string_view(*converted) : std::string_view();
-  const std::span<const std::uint8_t> bytes(reinterpret_cast<const std::uint8_t*>(text.data()), text.size());
-  if (!converted || !media::common::wire::is_utf8(bytes)) {
+  if (!converted || !platform::is_utf8(text)) {
     return std::unexpected(ThumbnailEngineError{ThumbnailEngineError::InvalidPath{}});
   }
   if (const auto nul = text.find('\0'); nul != std::string_view::npos) {

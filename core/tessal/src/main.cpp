@@ -6,7 +6,6 @@
 #include "manager.hpp"
 #include "platform/block_on.hpp"
 #include "platform/runtime.hpp"
-#include "platform/streams.hpp"
 #include "platform/print_line.hpp"
 #include "server.hpp"
 
@@ -62,8 +61,6 @@ asio::awaitable<std::expected<RunEnd, MainError>> async_main(platform::Runtime& 
 }  // namespace tessal
 
 int main() {
-  // A write to a generator that has gone must be an error, not our end.
-  platform::ignore_broken_pipe_signal();
   auto runtime = platform::Runtime::create();
   if (!runtime) {
     std::cerr << "Failed building the Runtime: " << runtime.error() << std::endl;

@@ -62,6 +62,12 @@ class ManagerProcess {
   // generator, has ended: false when a minute passes first.
   [[nodiscard]] bool wait_for_output_end();
 
+  // Collects standard error for `duration`, or until it ends.
+  void collect_for(std::chrono::milliseconds duration);
+
+  // Waits until the program catches SIGINT, that is its Ctrl-C task waits.
+  [[nodiscard]] bool wait_catching_interrupt() const;
+
  private:
   enum class Collected { Data, Nothing, End };
   // Reads what is there, waiting at most `milliseconds` for something.

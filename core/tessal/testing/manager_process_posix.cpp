@@ -125,10 +125,19 @@ bool ManagerProcess::wait_for_output_end() {
   return true;
 }
 
-bool ManagerProcess::ctrl_c() {
-  if (!eventually([&] { return catches_signal(pid_, SIGINT); })) return false;
-  return ::kill(-pid_, SIGINT) == 0;
+void ManagerProcess::collect_for(std::chrono::milliseconds duration) {
+  const auto deadline = Clock::now() + duration;
+  for (auto now = Clock::now(); now < deadline; now = Clock::now()) {
+    const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now);
+    if (collect(static_cast<int>(left.count())) == Collected::End) return;
+  }
 }
+
+bool ManagerProcess::wait_catching_interrupt() const {
+  return eventually([&] { return catches_signal(pid_, SIGINT); });
+}
+
+bool ManagerProcess::ctrl_c() { return wait_catching_interrupt() && ::kill(-pid_, SIGINT) == 0; }
 
 std::string banner() {
   const passwd* entry = ::getpwuid(::geteuid());

@@ -19,11 +19,13 @@
 #include <variant>
 #include <vector>
 
+#include "platform/debug_string.hpp"
+
 namespace media::common::debug {
 
 // Writes `value` between double quotes with the escapes above. Bytes that are
 // not UTF-8 (never produced by decoding) print as U+FFFD.
-void write_text(std::ostream& out, std::string_view value);
+inline void write_text(std::ostream& out, std::string_view value) { platform::write_debug_string(out, value); }
 
 // Writes the float form: "0.5", "-0.0", "1e16", "-1.5e-7", "NaN", "inf".
 void write_float(std::ostream& out, float value);

@@ -1,6 +1,8 @@
 #pragma once
 
-// Everything public of the media.common component.
+// Everything public of the media.common component. The wire/ headers are the
+// codec's own, shared by the message sources and their tests; programs use
+// the messages and the framing.
 
 #include "media_common/debug_form.hpp"
 #include "media_common/decode_error.hpp"
@@ -24,3 +26,4 @@
 #include "media_common/thumbnail_info.hpp"
 
 // Packet framing.
+#include "media_common/pipes/packet.hpp"

@@ -9,11 +9,14 @@
 #include <string>
 
 #include "test_bytes.hpp"
+#include "wire/test_wire.hpp"
 
 namespace media::common::wire {
 namespace {
 
 using testing::from_hex;
+using testing::put_fixed32;
+using testing::put_varint;
 using testing::to_hex;
 
 enum class Kind : std::int32_t { Zero = 0, One = 1 };

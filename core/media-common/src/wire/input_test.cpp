@@ -7,13 +7,19 @@
 #include <optional>
 #include <string>
 
-#include "media_common/wire/output.hpp"
+#include "media_common/wire/varint.hpp"
 #include "test_bytes.hpp"
+#include "wire/test_wire.hpp"
 
 namespace media::common::wire {
 namespace {
 
 using testing::from_hex;
+using testing::put_varint;
+using testing::read_fixed32;
+using testing::read_key;
+using testing::read_length_delimited;
+using testing::read_varint;
 
 TEST(Varint, ReadsEdgeValuesAndRejectsMalformed) {
   struct Row {
@@ -44,7 +50,7 @@ TEST(Varint, ReadsEdgeValuesAndRejectsMalformed) {
     SCOPED_TRACE(row.name);
     const auto bytes = from_hex(row.hex);
     Input input(bytes);
-    const auto value = input.read_varint();
+    const auto value = read_varint(input);
     if (row.value) {
       ASSERT_TRUE(value) << value.error();
       EXPECT_EQ(*value, *row.value);
@@ -53,7 +59,7 @@ TEST(Varint, ReadsEdgeValuesAndRejectsMalformed) {
       auto padded = bytes;
       padded.insert(padded.end(), 10, 0x81);
       Input followed(padded);
-      EXPECT_EQ(followed.read_varint().value(), *row.value);
+      EXPECT_EQ(read_varint(followed).value(), *row.value);
       EXPECT_EQ(followed.remaining(), 10u);
     } else {
       ASSERT_FALSE(value);
@@ -71,7 +77,7 @@ TEST(Varint, WrittenLengthMatchesVarintLenAndReadsBack) {
     put_varint(out, value);
     EXPECT_EQ(out.size(), varint_len(value));
     Input input(out);
-    EXPECT_EQ(input.read_varint().value(), value);
+    EXPECT_EQ(read_varint(input).value(), value);
   }
   EXPECT_EQ(varint_len(sign_extend(-1)), 10u);
   EXPECT_EQ(varint_len(sign_extend(std::numeric_limits<std::int32_t>::max())), 5u);
@@ -104,7 +110,7 @@ TEST(Key, ReadsNumberAndWireTypeOrFailsInOrder) {
     SCOPED_TRACE(row.name);
     const auto bytes = from_hex(row.hex);
     Input input(bytes);
-    const auto key = input.read_key();
+    const auto key = read_key(input);
     if (row.error == nullptr) {
       ASSERT_TRUE(key) << key.error();
       EXPECT_EQ(key->number, row.number);
@@ -119,21 +125,21 @@ TEST(Key, ReadsNumberAndWireTypeOrFailsInOrder) {
 TEST(Input, FixedAndLengthDelimitedCheckTheBytesLeft) {
   const auto four = from_hex("00 00 c0 7f");
   Input fixed(four);
-  EXPECT_EQ(fixed.read_fixed32().value(), 0x7fc0'0000u);
+  EXPECT_EQ(read_fixed32(fixed).value(), 0x7fc0'0000u);
 
   const auto three = from_hex("00 00 80");
   Input short_fixed(three);
-  EXPECT_EQ(short_fixed.read_fixed32().error().description(), "buffer underflow");
+  EXPECT_EQ(read_fixed32(short_fixed).error().description(), "buffer underflow");
 
   const auto text = from_hex("02 61 62 ff");
   Input delimited(text);
-  const auto span = delimited.read_length_delimited().value();
+  const auto span = read_length_delimited(delimited).value();
   EXPECT_EQ(std::string(span.begin(), span.end()), "ab");
   EXPECT_EQ(delimited.remaining(), 1u);
 
   const auto long_count = from_hex("03 61 62");
   Input past_end(long_count);
-  EXPECT_EQ(past_end.read_length_delimited().error().description(), "buffer underflow");
+  EXPECT_EQ(read_length_delimited(past_end).error().description(), "buffer underflow");
 }
 
 TEST(Skip, SkipsEveryWireTypeAndReportsItsErrors) {

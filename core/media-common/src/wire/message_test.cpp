@@ -10,12 +10,16 @@
 
 #include "media_common/wire/fields.hpp"
 #include "test_bytes.hpp"
+#include "wire/test_wire.hpp"
 
 namespace media::common::wire {
 namespace {
 
 using testing::decode_error;
 using testing::from_hex;
+using testing::put_key;
+using testing::put_length_delimited;
+using testing::read_key;
 using testing::to_hex;
 
 // Small messages that use every message-field helper.
@@ -138,8 +142,8 @@ TEST(DecodeMessage, OneofKeepsItsValueWhenANewMemberFails) {
   const auto bytes = from_hex("1a 02 10 05 22 02 00");
   Tree tree;
   Input input(bytes);
-  ASSERT_TRUE(tree.merge_field(input.read_key()->number, WireType::LengthDelimited, input, 100));
-  const auto key = input.read_key().value();
+  ASSERT_TRUE(tree.merge_field(read_key(input)->number, WireType::LengthDelimited, input, 100));
+  const auto key = read_key(input).value();
   EXPECT_FALSE(tree.merge_field(key.number, key.wire_type, input, 100));
   EXPECT_EQ(tree.choice, (std::optional<std::variant<Leaf, Empty>>(Leaf{0.0f, 5})));
 }

@@ -3,6 +3,7 @@
 #include <asio/any_io_executor.hpp>
 #include <asio/awaitable.hpp>
 
+#include <chrono>
 #include <expected>
 #include <iosfwd>
 #include <memory>
@@ -23,7 +24,12 @@ using ListenerSocket = std::shared_ptr<PipeListenerState>;
 // A connected pipe instance, registered with the io_context.
 using ConnectedSocket = AsyncPipe;
 #else
-using ListenerSocket = asio::posix::stream_descriptor;
+// The listening socket, and how long its accept waits before it reports the
+// next failure for want of descriptors or memory (local_socket_posix.cpp).
+struct ListenerSocket {
+  asio::posix::stream_descriptor descriptor;
+  std::chrono::milliseconds resource_delay{0};
+};
 using ConnectedSocket = UniqueFd;
 #endif
 }  // namespace detail
@@ -72,7 +78,10 @@ class LocalListener {
 
   // Waits for the next client; a client that has already connected, also one
   // that has closed its end again, is handed out at once. Cancelling the wait
-  // throws asio's operation_aborted.
+  // throws asio's operation_aborted. On POSIX a failure for want of
+  // descriptors or memory is reported only after a pause that grows while
+  // such failures repeat (up to a second) and starts over after an accept:
+  // the client stays queued, so an accept at once would fail at once.
   [[nodiscard]] asio::awaitable<std::expected<LocalStream, IoError>> accept();
 
  private:

@@ -52,7 +52,7 @@ class Runtime {
   // abandoned, not waited for: the program can end while a worker is stuck
   // in a blocking read of an inherited standard input.
   // Pass a named job: g++ 12 destroys a lambda temporary that stands inside a
-  // co_await expression twice.
+  // co_await expression twice (see core/COMPILER_WORKAROUNDS.md).
   template <typename Job>
   [[nodiscard]] asio::awaitable<std::invoke_result_t<Job&>> run_blocking(Job job);
 

@@ -14,7 +14,7 @@ std::size_t count = 0;
 bool recording = false;
 
 // Takes a mutable pointer: g++ 12 takes a const one to freshly allocated memory
-// for a read of it.
+// for a read of it (see core/COMPILER_WORKAROUNDS.md).
 void note(Entry::Kind kind, void* pointer, std::size_t size) {
   if (recording && count < entries.size()) entries[count++] = Entry{kind, pointer, size};
 }

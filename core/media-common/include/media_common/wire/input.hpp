@@ -27,12 +27,11 @@ struct Key {
 // left in the whole input first and never reads past its end; nested bodies
 // are measured against that end too (see read_body).
 //
-// Each read comes twice: read_<x>() returns the value or its error, for
-// callers that want the error at once; next_<x>(value) sets the value and
-// returns true, or returns false and consumes nothing, and <x>_error() then
-// tells why. The hot paths use the second form, which keeps the value in a
-// register: a result that carries a DecodeError (or an optional, with g++ 12)
-// goes through memory on every read.
+// Each read is a pair: next_<x>(value) sets the value and returns true, or
+// returns false and consumes nothing, and <x>_error() then tells why. The
+// value stays in a register, where a result that carries a DecodeError (or
+// an optional, with g++ 12) goes through memory on every read: a g++ 12
+// workaround, see compiler.hpp.
 //
 // No function that the compiler cannot see into is handed a reader's
 // address: the slow paths take and return positions by value, and skip and
@@ -46,16 +45,8 @@ class Input {
   [[nodiscard]] bool empty() const { return pos_ == end_; }
   [[nodiscard]] std::size_t remaining() const { return static_cast<std::size_t>(end_ - pos_); }
 
-  // A base-128 varint of up to ten bytes: "invalid varint" when it runs past
-  // the end or its tenth byte is above 1.
-  [[nodiscard]] std::expected<std::uint64_t, DecodeError> read_varint() {
-    std::uint64_t value;
-    if (next_varint(value)) [[likely]] {
-      return value;
-    }
-    return std::unexpected(DecodeError::invalid_varint());
-  }
-
+  // A base-128 varint of up to ten bytes; fails ("invalid varint") when it
+  // runs past the end or its tenth byte is above 1.
   [[nodiscard]] bool next_varint(std::uint64_t& value) {
     if (pos_ != end_ && *pos_ < 0x80) [[likely]] {
       value = *pos_++;
@@ -78,27 +69,11 @@ class Input {
 
   // A field key, with the key errors: "invalid varint", "invalid key value: K"
   // (above 2^32 - 1), "invalid wire type value: W" (6, 7), "invalid tag value: 0".
-  [[nodiscard]] std::expected<Key, DecodeError> read_key() {
-    Key key;
-    if (next_key(key)) [[likely]] {
-      return key;
-    }
-    return std::unexpected(key_error());
-  }
-
   [[nodiscard]] bool next_key(Key& key) { return pos_ != end_ && next_key_here(key); }
 
   [[nodiscard]] DecodeError key_error() const { return key_error_at(pos_, end_); }
 
-  // Four little-endian bytes: "buffer underflow" when fewer are left.
-  [[nodiscard]] std::expected<std::uint32_t, DecodeError> read_fixed32() {
-    std::uint32_t value;
-    if (next_fixed32(value)) [[likely]] {
-      return value;
-    }
-    return std::unexpected(DecodeError::buffer_underflow());
-  }
-
+  // Four little-endian bytes; fails ("buffer underflow") when fewer are left.
   [[nodiscard]] bool next_fixed32(std::uint32_t& value) {
     if (remaining() < 4) [[unlikely]] {
       return false;
@@ -111,16 +86,9 @@ class Input {
     return true;
   }
 
-  // A byte count as a varint, then that many bytes: "buffer underflow" when
-  // the count exceeds the bytes left. The span points into the input.
-  [[nodiscard]] std::expected<std::span<const std::uint8_t>, DecodeError> read_length_delimited() {
-    std::span<const std::uint8_t> bytes;
-    if (next_length_delimited(bytes)) [[likely]] {
-      return bytes;
-    }
-    return std::unexpected(length_delimited_error());
-  }
-
+  // A byte count as a varint, then that many bytes, with the errors of
+  // length_delimited_error ("buffer underflow" when the count exceeds the
+  // bytes left). The span points into the input.
   [[nodiscard]] bool next_length_delimited(std::span<const std::uint8_t>& bytes) {
     const std::uint8_t* const start = pos_;
     std::uint64_t len;
@@ -148,7 +116,7 @@ class Input {
   // Reads the frame of a nested message field: "invalid wire type: W
   // (expected LengthDelimited)" for another wire type, "recursion limit
   // reached" when budget is 0, then the body length with the errors of
-  // read_length_delimited. Sets `body_end`; the body is read next, with
+  // next_length_delimited. Sets `body_end`; the body is read next, with
   // read_body.
   [[nodiscard]] MergeResult enter_nested(WireType wire_type, std::uint32_t budget, const std::uint8_t*& body_end) {
     if (wire_type != WireType::LengthDelimited) [[unlikely]] {

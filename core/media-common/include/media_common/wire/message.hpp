@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "media_common/decode_error.hpp"
+#include "media_common/wire/compiler.hpp"
 #include "media_common/wire/input.hpp"
 #include "media_common/wire/output.hpp"
 
@@ -43,23 +44,6 @@ concept EncodableMessage = requires(const M& message, std::uint8_t* end) {
 };
 
 // --- decoding ---
-
-// Converts to a default-initialized M, to emplace into an optional, a variant
-// or an expected. M() and M{} zero-fill the whole struct before its members
-// are set, and g++ 12 does the same for a local `M m;` when every member can
-// be built at compile time (an optional first): a few hundred bytes for the
-// reply's outer messages. Placement new does not, and the move out of it
-// folds away.
-template <class M>
-struct Fresh {
-  operator M() const {
-    alignas(M) unsigned char storage[sizeof(M)];
-    M* const fresh = ::new (storage) M;
-    M message(std::move(*fresh));
-    fresh->~M();
-    return message;
-  }
-};
 
 // Reads `bytes`, a whole packet body, as one message with the budget 100.
 // Nothing of a partly read message is returned.
@@ -91,8 +75,9 @@ template <Message M>
 // template` in its header), where its merge_field inlines into the loop: a
 // nested message costs one call rather than one per field.
 template <Message M>
-[[nodiscard, gnu::noinline, gnu::flatten]] bool merge_body(Input body, const std::uint8_t* body_end,
-                                                           std::uint32_t budget, M& message, MergeResult& failure) {
+[[nodiscard, gnu::noinline, MEDIA_COMMON_GXX12_FLATTEN]] bool merge_body(Input body, const std::uint8_t* body_end,
+                                                                         std::uint32_t budget, M& message,
+                                                                         MergeResult& failure) {
   auto merged = body.read_body(
       body_end, budget, [&message](std::uint32_t number, WireType wire_type, Input& in, std::uint32_t inner_budget) {
         return message.merge_field(number, wire_type, in, inner_budget);

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
-#include <vector>
 
 #include "media_common/wire/varint.hpp"
 #include "media_common/wire/wire_type.hpp"
@@ -108,32 +107,6 @@ inline std::uint8_t* write_length_delimited(std::uint8_t* end, std::span<const s
   end -= bytes.size();
   copy_bytes(end, bytes);
   return write_varint(end, bytes.size());
-}
-
-// The bytes of a writer that fills a buffer from its end, appended to a
-// growable buffer (for building test inputs).
-template <class Write>
-void append_written(std::vector<std::uint8_t>& out, Write write) {
-  std::uint8_t bytes[kMaxVarintLen];
-  std::uint8_t* const end = bytes + kMaxVarintLen;
-  out.insert(out.end(), write(end), end);
-}
-
-inline void put_varint(std::vector<std::uint8_t>& out, std::uint64_t value) {
-  append_written(out, [&](std::uint8_t* end) { return write_varint(end, value); });
-}
-
-inline void put_key(std::vector<std::uint8_t>& out, std::uint32_t number, WireType wire_type) {
-  append_written(out, [&](std::uint8_t* end) { return write_key(end, number, wire_type); });
-}
-
-inline void put_fixed32(std::vector<std::uint8_t>& out, std::uint32_t value) {
-  append_written(out, [&](std::uint8_t* end) { return write_fixed32(end, value); });
-}
-
-inline void put_length_delimited(std::vector<std::uint8_t>& out, std::span<const std::uint8_t> bytes) {
-  put_varint(out, bytes.size());
-  out.insert(out.end(), bytes.begin(), bytes.end());
 }
 
 // The bytes that the key of field `number` takes.

@@ -4,11 +4,11 @@
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <string_view>
+
+#include "platform/utf8.hpp"
 
 namespace media::common::wire {
-
-// The full check, for texts that are not pure ASCII.
-[[nodiscard]] bool is_utf8_slow(std::span<const std::uint8_t> bytes);
 
 // Whether `bytes` are all below 0x80: their words ORed together, 16 bytes a
 // step (the last step, and the words of a short text, may overlap).
@@ -43,10 +43,12 @@ namespace media::common::wire {
   return (all & 0x8080'8080'8080'8080u) == 0;
 }
 
-// Whether `bytes` are well-formed UTF-8: no overlong forms, no surrogates,
-// nothing above U+10FFFF, no cut sequence.
+// Whether `bytes` are well-formed UTF-8: platform::is_utf8 behind an inline
+// ASCII test, since texts are mostly ASCII and their check sits on the
+// decoder's hot path.
 [[nodiscard]] inline bool is_utf8(std::span<const std::uint8_t> bytes) {
-  return is_ascii(bytes) || is_utf8_slow(bytes);  // texts are mostly ASCII
+  return is_ascii(bytes) ||
+         platform::is_utf8(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace media::common::wire

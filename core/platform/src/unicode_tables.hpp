@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-namespace media::common::debug {
+namespace platform {
 
 // An inclusive range of code points.
 struct CodePointRange {
@@ -23,4 +23,4 @@ extern const std::span<const CodePointRange> kNotPrintable;
   return it != ranges.begin() && code_point <= std::prev(it)->last;
 }
 
-}  // namespace media::common::debug
+}  // namespace platform
