@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <sstream>
+
+#include "platform_testing/debug.hpp"
 
 namespace platform {
 namespace {
 
 TEST(IoError, OsDebugFormCarriesTheSystemsMessage) {
-  std::ostringstream out;
-  out << IoError::from_os(EPIPE);
-  EXPECT_EQ(out.str(), "Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" }");
+  EXPECT_EQ(testing::debug(IoError::from_os(EPIPE)), "Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" }");
 }
 
 TEST(IoError, OsCodesMapToKinds) {

@@ -2,11 +2,11 @@
 
 #include <gtest/gtest.h>
 
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "local_socket_test.hpp"
+#include "platform_testing/debug.hpp"
 
 namespace platform {
 namespace {
@@ -53,9 +53,7 @@ TEST(LocalSocketName, RejectsWhatCannotBeAnAddressAndPrintsItsDebugForm) {
       continue;
     }
     ASSERT_TRUE(name);
-    std::ostringstream out;
-    out << *name;
-    EXPECT_EQ(out.str(), row.debug);
+    EXPECT_EQ(testing::debug(*name), row.debug);
   }
 }
 

@@ -7,12 +7,12 @@
 #include <gtest/gtest.h>
 
 #include <random>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 
 #include "platform/block_on.hpp"
 #include "platform/local_socket.hpp"
+#include "platform_testing/debug.hpp"
 #include "platform_testing/local_client.hpp"
 
 namespace platform::local_socket_test {
@@ -33,11 +33,7 @@ inline PipeEnd connect_client(const std::string& name) {
 
 inline LocalListener bind_or_fail(asio::io_context& io, const std::string& text) {
   auto listener = LocalListener::bind(io.get_executor(), *LocalSocketName::create(text));
-  if (!listener) {
-    std::ostringstream out;
-    out << listener.error();
-    throw std::runtime_error(out.str());
-  }
+  if (!listener) throw std::runtime_error(testing::debug(listener.error()));
   return std::move(*listener);
 }
 

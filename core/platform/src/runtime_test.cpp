@@ -67,13 +67,12 @@ TEST(Runtime, EndsWhileAWorkerIsStuckAndLetsItFinishLater) {
 // The same through a program: blocked reading its standard input, it is
 // asked to stop (SIGINT) and must exit at once.
 TEST(Runtime, ProgramBlockedOnStandardInputExitsWhenAsked) {
-  auto child = testing::Child::start(PLATFORM_BLOCKED_READER);
+  auto child = testing::SpawnedProgram::start(PLATFORM_BLOCKED_READER);
   ASSERT_EQ(testing::read_line(child.stdout_pipe.get()), "reading\n");
   ASSERT_EQ(::kill(child.pid(), SIGINT), 0);
   const auto status = child.wait_for(60s);
   ASSERT_TRUE(status) << "still running";
-  EXPECT_TRUE(WIFEXITED(*status));
-  EXPECT_EQ(WEXITSTATUS(*status), 0);
+  EXPECT_EQ(*status, 0);
 }
 
 }  // namespace

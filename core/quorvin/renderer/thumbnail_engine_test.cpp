@@ -8,15 +8,16 @@
 #include <vector>
 
 #include "kpapi_recording/recording.hpp"
+#include "platform_testing/captured_stderr.hpp"
 #include "platform_testing/debug.hpp"
 #include "renderer/testing/allocation_log.hpp"
-#include "renderer/testing/captured_stderr.hpp"
 
 namespace quorvin {
 namespace {
 
 using namespace std::string_literals;
 
+using platform::testing::CapturedStderr;
 using platform::testing::debug;
 
 // A path from UTF-8 text, on every system (a narrow string would be taken in

@@ -7,11 +7,13 @@
 #include <optional>
 
 #include "kpapi_recording/recording.hpp"
+#include "platform_testing/captured_stderr.hpp"
 #include "renderer/testing/allocation_log.hpp"
-#include "renderer/testing/captured_stderr.hpp"
 
 namespace quorvin {
 namespace {
+
+using platform::testing::CapturedStderr;
 
 constexpr const char* kConstructorLine = "ThumbnailRenderer constructor called\n";
 constexpr const char* kDestructorLine = "ThumbnailRenderer destructor called\n";

@@ -2,34 +2,23 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
-#include <sstream>
 #include <string>
+
+#include "platform_testing/debug.hpp"
+#include "platform_testing/system_errors.hpp"
 
 namespace quorvin {
 namespace {
 
-#if defined(_WIN32)
-constexpr int kNotFound = 2;  // ERROR_FILE_NOT_FOUND
-// The system's own text, which differs between Windows and Wine.
-std::string not_found_debug_form() {
-  std::ostringstream out;
-  out << platform::IoError::from_os(kNotFound);
-  return out.str();
-}
-#else
-constexpr int kNotFound = ENOENT;
-std::string not_found_debug_form() { return "Os { code: 2, kind: NotFound, message: \"No such file or directory\" }"; }
-#endif
-
 TEST(GeneratorError, DebugFormsWrapThePayloadOnce) {
+  const platform::testing::SystemError not_found = platform::testing::file_not_found();
   struct Row {
     const char* name;
     GeneratorError error;
     std::string expected;
   };
   const Row rows[] = {
-      {"io", {GeneratorError::IO{platform::IoError::from_os(kNotFound)}}, "IO(" + not_found_debug_form() + ")"},
+      {"io", {GeneratorError::IO{platform::IoError::from_os(not_found.code)}}, "IO(" + not_found.form + ")"},
       {"io eof", {GeneratorError::IO{platform::IoError::from_kind(platform::IoErrorKind::UnexpectedEof)}},
        "IO(Kind(UnexpectedEof))"},
       {"engine", {GeneratorError::ThumbnailEngine{{ThumbnailEngineError::InvalidPath{}}}},
@@ -40,9 +29,7 @@ TEST(GeneratorError, DebugFormsWrapThePayloadOnce) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    std::ostringstream out;
-    out << row.error;
-    EXPECT_EQ(out.str(), row.expected);
+    EXPECT_EQ(platform::testing::debug(row.error), row.expected);
   }
 }
 

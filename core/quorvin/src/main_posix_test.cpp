@@ -1,4 +1,4 @@
-// The real generator on POSIX: links, the system's messages, the loader.
+// The real generator on POSIX: links and the loader.
 
 #include "src/main_test.hpp"
 
@@ -28,16 +28,6 @@ TEST(QuorvinStartUp, ResourcePathIsWhateverExistsUnderGlslCanonical) {
     EXPECT_EQ(first_lines(child, 3),
               (std::vector<std::string>{kStarted, resource_line(arranged.root / row.expected), kConstructorLine}));
   }
-}
-
-TEST(QuorvinStartUp, WithoutGlslEndsAtOnceWithoutARenderer) {
-  Arranged arranged;
-  auto child = start(arranged.program);
-  EXPECT_EQ(child.read_stderr_lines(),
-            (std::vector<std::string>{
-                kStarted, "Error: IO(Os { code: 2, kind: NotFound, message: \"No such file or directory\" })"}));
-  EXPECT_EQ(child.wait(), 1);
-  EXPECT_FALSE(fs::exists(arranged.root / "GLSL"));
 }
 
 TEST(QuorvinStartUp, WithoutTheLibraryDoesNotStart) {

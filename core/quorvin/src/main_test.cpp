@@ -14,6 +14,15 @@ TEST(QuorvinStartUp, AnnouncesItselfResolvesGlslBesideItAndBuildsTheRenderer) {
   }
 }
 
+TEST(QuorvinStartUp, WithoutGlslEndsAtOnceWithoutARenderer) {
+  Arranged arranged;
+  auto child = start(arranged.program);
+  EXPECT_EQ(child.read_stderr_lines(),
+            (std::vector<std::string>{kStarted, "Error: IO(" + platform::testing::file_not_found().form + ")"}));
+  EXPECT_EQ(child.wait(), 1);
+  EXPECT_FALSE(fs::exists(arranged.dir.path() / "GLSL"));
+}
+
 // A generator started from the build folder, past its start-up lines.
 ChildProcess started_generator() {
   auto child = start(kQuorvin);

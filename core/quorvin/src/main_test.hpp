@@ -13,12 +13,15 @@
 
 #include "platform/io_error.hpp"
 #include "platform_testing/child_process.hpp"
+#include "platform_testing/debug.hpp"
+#include "platform_testing/system_errors.hpp"
 #include "platform_testing/temp_dir.hpp"
 
 namespace quorvin::testing {
 
 namespace fs = std::filesystem;
 using platform::testing::ChildProcess;
+using platform::testing::debug;
 using platform::testing::TempDir;
 
 inline const fs::path kQuorvin = QUORVIN_PATH;
@@ -90,27 +93,15 @@ inline std::vector<std::string> first_lines(ChildProcess& child, std::size_t cou
   return lines;
 }
 
-template <typename Value>
-std::string debug_form(const Value& value) {
-  std::ostringstream out;
-  out << value;
-  return out.str();
-}
-
 #if defined(_WIN32)
 // The system's canonical form of a path: the extended-length one.
 inline fs::path canonical_form(const fs::path& path) { return L"\\\\?\\" + fs::canonical(path).native(); }
-// The exit line after a reply that nobody reads (ERROR_NO_DATA); the
-// message is the system's own text, which differs between Windows and Wine.
-inline std::string broken_pipe_exit_line() {
-  return "Error: IO(" + debug_form(platform::IoError::from_os(232)) + ")";
-}
 #else
 inline fs::path canonical_form(const fs::path& path) { return fs::canonical(path); }
-inline std::string broken_pipe_exit_line() {
-  return "Error: IO(Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" })";
-}
 #endif
+
+// The exit line after a reply that nobody reads.
+inline std::string broken_pipe_exit_line() { return "Error: IO(" + platform::testing::broken_pipe().form + ")"; }
 
 // Copies of the generator, arranged in a folder of their own.
 struct Arranged {

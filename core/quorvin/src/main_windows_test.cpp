@@ -1,5 +1,5 @@
-// The real generator on Windows: the extended form of its resource path, the
-// system's messages, the loader.
+// The real generator on Windows: the extended form of its resource path and
+// the loader.
 
 #include <windows.h>
 
@@ -26,16 +26,6 @@ TEST(QuorvinStartUp, ResourcePathIsWhateverExistsUnderGlslInTheExtendedForm) {
     EXPECT_EQ(first_lines(child, 3),
               (std::vector<std::string>{kStarted, resource_line(arranged.root / "GLSL"), kConstructorLine}));
   }
-}
-
-TEST(QuorvinStartUp, WithoutGlslEndsAtOnceWithoutARenderer) {
-  Arranged arranged;
-  auto child = start(arranged.program);
-  EXPECT_EQ(child.read_stderr_lines(),
-            (std::vector<std::string>{
-                kStarted, "Error: IO(" + debug_form(platform::IoError::from_os(ERROR_FILE_NOT_FOUND)) + ")"}));
-  EXPECT_EQ(child.wait(), 1);
-  EXPECT_FALSE(fs::exists(arranged.dir.path() / "GLSL"));
 }
 
 TEST(QuorvinStartUp, WithoutTheLibraryDoesNotStart) {

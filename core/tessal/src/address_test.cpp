@@ -2,22 +2,23 @@
 // with the fake generator (which records what it reads) and the real one.
 #include "address.hpp"
 
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "platform_testing/captured_stderr.hpp"
+#include "platform_testing/processes.hpp"
+#include "platform_testing/system_errors.hpp"
 #include "runner_fixture.hpp"
-#include "support.hpp"
 #include "tessal_handler.hpp"
 
 namespace tessal {
 namespace {
 
-using testing::CapturedErrors;
+using platform::testing::CapturedStderr;
 
 // The generator's answer to every request: a Response with an empty
 // MediaReference and no snapshot.
@@ -26,8 +27,6 @@ constexpr const char* kFixedReply = "0400000000000000"
 constexpr const char* kFixedReplyLine =
     "Received response: ResponseEnvelope { result: Some(Response(Response { metadata: Some(MediaReference { uuid: "
     "\"\", state: None }), snapshot: [] })) }\n";
-constexpr const char* kBrokenPipeLine =
-    "Error sending request. Err=IO(Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" })\n";
 
 bool is_version4_uuid_text(const std::string& text) {
   if (text.size() != 36) return false;
@@ -48,7 +47,7 @@ class ProbeTest : public testing::RunnerFixture {
 
   // The line that one probe writes on standard error.
   std::string probe(Runner& runner) {
-    CapturedErrors errors;
+    CapturedStderr errors;
     run(handler.on_probe_request(runner));
     return errors.text();
   }
@@ -106,9 +105,7 @@ TEST_F(ProbeTest, OneRequestOutAndOneReplyInGiveOneLine) {
     EXPECT_TRUE(is_version4_uuid_text(probe_url(packets[0]))) << packets[0];
 
     runner.transport.reset();
-    const auto status = wait_exit(child.pid());
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+    EXPECT_EQ(wait_exit(child.pid()), 0);
   }
 }
 
@@ -128,15 +125,34 @@ TEST_F(ProbeTest, EachProbeHasAUuidOfItsOwn) {
 }
 
 TEST_F(ProbeTest, EndedGeneratorFailsEveryProbeWithABrokenPipeAndKeepsItsTransport) {
-  Runner runner = make_runner("./target/none/quorvin");
-  platform::Child child = spawn_fake("exit0");
-  connect(runner, child);
-  ASSERT_TRUE(wait_exit(child.pid()));
-
-  for (int round = 0; round < 2; ++round) {
-    SCOPED_TRACE(round);
-    EXPECT_EQ(probe(runner), kBrokenPipeLine);
-    EXPECT_TRUE(runner.transport);
+  const std::string broken_pipe_line =
+      "Error sending request. Err=IO(" + platform::testing::broken_pipe().form + ")\n";
+  struct Row {
+    const char* name;
+    std::function<platform::Child()> start;
+    // Ends it; false when it did not end.
+    std::function<bool(int pid)> end;
+  };
+  const Row rows[] = {
+      {"a fake that exits", [this] { return spawn_fake("exit0"); },
+       [this](int pid) { return wait_exit(pid).has_value(); }},
+      {"the real generator, stopped", [this] { return spawn(QUORVIN_PATH); },
+       [](int pid) {
+         platform::testing::end_process(pid);
+         return true;
+       }},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    Runner runner = make_runner("./target/none/quorvin");
+    platform::Child child = row.start();
+    connect(runner, child);
+    ASSERT_TRUE(row.end(child.pid()));
+    for (int round = 0; round < 2; ++round) {
+      SCOPED_TRACE(round);
+      EXPECT_EQ(probe(runner), broken_pipe_line);
+      EXPECT_TRUE(runner.transport);
+    }
   }
 }
 
@@ -148,9 +164,7 @@ TEST_F(ProbeTest, RealGeneratorAnswersWithItsFixedReply) {
   EXPECT_EQ(probe(runner), kFixedReplyLine);
   EXPECT_EQ(probe(runner), kFixedReplyLine);
   runner.transport.reset();
-  const auto status = wait_exit(child.pid());
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << "ended by its input's end";
+  EXPECT_EQ(wait_exit(child.pid()), 1) << "ended by its input's end";
 }
 
 }  // namespace

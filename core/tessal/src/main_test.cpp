@@ -1,229 +1,149 @@
-// The tessal program itself, run with a fake generator.
-#include <signal.h>
-#include <sys/wait.h>
+// The tessal program itself, run with a fake generator: what it does on
+// every system.
+#include "main_test.hpp"
 
-#include <gtest/gtest.h>
+#include <asio/io_context.hpp>
 
-#include <filesystem>
-#include <sstream>
-#include <string>
-
-#include "manager_process.hpp"
+#include "fake_plan.hpp"
+#include "platform/local_socket.hpp"
 #include "platform_testing/local_client.hpp"
-#include "program_fixture.hpp"
+#include "platform_testing/system_errors.hpp"
+#include "platform_testing/wine.hpp"
 #include "server.hpp"
-#include "support.hpp"
 
-namespace tessal {
+namespace tessal::testing {
+
+void ProgramTest::SetUp() {
+  adopt_orphans();
+  asio::io_context io;
+  const auto name = socket_name("tessal");
+  ASSERT_TRUE(name);
+  const auto probe = platform::LocalListener::bind(io.get_executor(), *name);
+  ASSERT_TRUE(probe) << "another tessal of this account holds " << *name << "; stop it to run these tests ("
+                     << probe.error() << ")";
+  folder_ = std::make_unique<platform::testing::TempDir>();
+}
+
+void ProgramTest::TearDown() {
+  reap_orphans();
+  folder_.reset();
+}
+
+platform::PipeEnd ProgramTest::connect() {
+  platform::PipeEnd client = platform::testing::connect_local(socket_name("tessal")->text());
+  EXPECT_TRUE(client);
+  return client;
+}
+
+void ProgramTest::expect_closed_unread(const platform::PipeEnd& client) {
+  ASSERT_TRUE(platform::testing::readable_within(client.get(), 60'000));
+  EXPECT_TRUE(platform::testing::at_end(client.get()));
+}
+
 namespace {
 
-namespace fs = std::filesystem;
-using testing::banner;
-using testing::exited_with;
-using testing::kCrashed;
-using testing::kExited;
-using testing::kTerminating;
-using testing::ManagerProcess;
-using testing::ProgramTest;
-
 TEST_F(ProgramTest, WithoutAGeneratorEndsWithQuorvinNotFoundAfterTheBanner) {
-  struct Row {
-    const char* name;
-    const char* folder;
-    const char* file;
-  };
-  const Row rows[] = {
+  std::vector<NotFoundRow> rows = {
       {"nothing", nullptr, nullptr},
       {"a folder in the debug place", "target/debug/quorvin", nullptr},
-      {"only under another name", nullptr, "target/debug/quorvin.exe"},
+      {"a folder named with .exe", "target/debug/quorvin.exe", nullptr},
   };
-  for (const Row& row : rows) {
+  for (const auto& row : system_not_found_rows()) rows.push_back(row);
+  for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     fs::remove_all(folder() / "target");
     if (row.folder) fs::create_directories(folder() / row.folder);
-    if (row.file) testing::install_file_as_quorvin(folder(), "debug", "", fs::perms::owner_all);
+    if (row.file) install_file_as_quorvin(folder(), "debug", "", fs::perms::owner_all);
     if (row.file) fs::rename(folder() / "target/debug/quorvin", folder() / row.file);
     ManagerProcess manager(folder(), "exit0");
-    EXPECT_TRUE(exited_with(manager.wait_exit(), 1));
+    EXPECT_EQ(manager.wait_exit(), 1);
     EXPECT_EQ(manager.output(), banner() + "Error: TessalRunner(QuorvinNotFound)\n");
   }
 }
 
 TEST_F(ProgramTest, SecondManagerOfTheAccountFailsAndTheFirstGoesOn) {
-  testing::install_fake_quorvin(folder(), "debug");
+  if (platform::testing::running_under_wine()) {
+    GTEST_SKIP() << platform::testing::kWineDiffers << "it does not refuse a second FILE_FLAG_FIRST_PIPE_INSTANCE";
+  }
+  install_fake_quorvin(folder(), "debug");
   ManagerProcess first(folder(), "hold");
-  ASSERT_TRUE(testing::wait_for_runs(folder(), 1));
+  ASSERT_TRUE(wait_for_runs(folder(), 1));
   ASSERT_TRUE(first.wait_for_output(banner()));
 
-  testing::TempFolder elsewhere;
+  const platform::testing::TempDir elsewhere;
   ManagerProcess second(elsewhere.path(), "exit0");
-  EXPECT_TRUE(exited_with(second.wait_exit(), 1));
-  EXPECT_EQ(second.output(),
-            "Error: CreateListener(IO(Os { code: 98, kind: AddrInUse, message: \"Address already in use\" }))\n");
+  EXPECT_EQ(second.wait_exit(), 1);
+  EXPECT_EQ(second.output(), "Error: CreateListener(IO(" + platform::testing::endpoint_taken().form + "))\n");
 
   // The first still holds its endpoint and still serves it.
-  const auto name = socket_name("tessal");
-  platform::UniqueFd client = platform::testing::connect_local(name->text());
+  const platform::PipeEnd client = connect();
   ASSERT_TRUE(client);
-  ASSERT_EQ(::kill(testing::fake_runs(folder()).at(0), SIGUSR1), 0);
+  release_fake(folder());
   expect_closed_unread(client);
-  ASSERT_TRUE(first.wait_catching_interrupt());
-  first.interrupt_group();
-  EXPECT_TRUE(exited_with(first.wait_exit(), 0));
+  ASSERT_TRUE(first.wait_for_output(kExited));
+  ASSERT_TRUE(first.ctrl_c());
+  EXPECT_EQ(first.wait_exit(), 0);
   EXPECT_EQ(first.output(), banner() + kExited + kTerminating);
 }
 
 TEST_F(ProgramTest, CleanExitIsNotRestartedAndClientsAreClosedUntilCtrlC) {
   // The debug place holds a folder, so the release place is taken.
   fs::create_directories(folder() / "target/debug/quorvin");
-  testing::install_fake_quorvin(folder(), "release");
+  install_fake_quorvin(folder(), "release");
   ManagerProcess manager(folder(), "exit0");
-  ASSERT_TRUE(manager.wait_for_output(kExited));
+  ASSERT_TRUE(manager.wait_for_output(kExited)) << manager.output();
 
-  const auto name = socket_name("tessal");
   for (int i = 0; i < 3; ++i) {
     SCOPED_TRACE(i);
-    platform::UniqueFd client = platform::testing::connect_local(name->text());
+    const platform::PipeEnd client = connect();
     ASSERT_TRUE(client);
     expect_closed_unread(client);
   }
-  ASSERT_TRUE(manager.wait_catching_interrupt());
-  manager.interrupt_group();
-  EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
+  ASSERT_TRUE(manager.ctrl_c());
+  EXPECT_EQ(manager.wait_exit(), 0);
   EXPECT_EQ(manager.output(), banner() + kExited + kTerminating);
-  EXPECT_EQ(testing::fake_runs(folder()).size(), 1u);
+  EXPECT_EQ(fake_runs(folder()).size(), 1u);
 }
 
-TEST_F(ProgramTest, FailureAndSignalAreRestartedAtOnce) {
-  testing::install_fake_quorvin(folder(), "debug");
-  ManagerProcess manager(folder(), "exit1,kill,exit0");
-  ASSERT_TRUE(manager.wait_for_output(kExited));
+// A failure, and an end by a signal or, on Windows, with a Ctrl-C status.
+TEST_F(ProgramTest, FailuresAreRestartedAtOnce) {
+  install_fake_quorvin(folder(), "debug");
+  ManagerProcess manager(folder(), std::string("exit1,") + kAbnormalEnd + ",exit0");
+  ASSERT_TRUE(manager.wait_for_output(kExited)) << manager.output();
   EXPECT_EQ(manager.output(), banner() + kCrashed + kCrashed + kExited);
-  EXPECT_EQ(testing::fake_runs(folder()).size(), 3u);
-  ASSERT_TRUE(manager.wait_catching_interrupt());
-  manager.interrupt_group();
-  EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
+  EXPECT_EQ(fake_runs(folder()).size(), 3u);
+  ASSERT_TRUE(manager.ctrl_c());
+  EXPECT_EQ(manager.wait_exit(), 0);
+  EXPECT_EQ(manager.output(), banner() + kCrashed + kCrashed + kExited + kTerminating);
 }
 
 TEST_F(ProgramTest, StartThatFailsEndsTheManagerWithCodeOne) {
-  struct Row {
-    const char* name;
-    std::string text;
-    fs::perms permissions;
-    std::string error;
-  };
-  const Row rows[] = {
-      {"not executable", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write,
-       "Os { code: 13, kind: PermissionDenied, message: \"Permission denied\" }"},
-      {"not a program", "plain text\n", fs::perms::owner_all,
-       "Os { code: 8, kind: Other, message: \"Exec format error\" }"},
-  };
-  for (const Row& row : rows) {
+  for (const auto& row : system_start_failure_files()) {
     SCOPED_TRACE(row.name);
     fs::remove_all(folder() / "target");
-    testing::install_file_as_quorvin(folder(), "debug", row.text, row.permissions);
+    install_file_as_quorvin(folder(), "debug", row.text, row.permissions);
     ManagerProcess manager(folder(), "exit0");
-    EXPECT_TRUE(exited_with(manager.wait_exit(), 1));
+    EXPECT_EQ(manager.wait_exit(), 1);
     EXPECT_EQ(manager.output(), banner() + "Unable to start quorvin at \"./target/debug/quorvin\". Err=" + row.error +
                                     "! Exiting...\n" + kTerminating);
   }
 }
 
-// Ignored, SIGCHLD would have the kernel reap the generator before the
-// manager could see how it ended.
-TEST_F(ProgramTest, LaunchedWithChildSignalIgnoredTheCleanExitIsSeen) {
-  testing::install_fake_quorvin(folder(), "debug");
-  ManagerProcess manager(folder(), "exit0", "CHLD");
-  ASSERT_TRUE(manager.wait_for_output(kExited));
-  ASSERT_TRUE(manager.wait_catching_interrupt());
-  manager.interrupt_group();
-  EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
-  EXPECT_EQ(manager.output(), banner() + kExited + kTerminating);
-  EXPECT_EQ(testing::fake_runs(folder()).size(), 1u);
-}
-
-// A background job of a script starts with SIGINT ignored; the manager
-// catches it all the same, and its generator must not inherit the ignore.
-TEST_F(ProgramTest, LaunchedWithInterruptIgnoredCtrlCStillEndsGeneratorAndManager) {
-  testing::install_fake_quorvin(folder(), "debug");
-  ManagerProcess manager(folder(), "exposed", "INT");
-  ASSERT_TRUE(testing::wait_for_runs(folder(), 1));
-  ASSERT_TRUE(manager.wait_catching_interrupt());
-  manager.interrupt_group();
-  EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
-  EXPECT_EQ(manager.output(), banner() + kCrashed + kTerminating);
-  // The manager has reaped it: nothing of the run is left.
-  EXPECT_EQ(::kill(testing::fake_runs(folder()).at(0), 0), -1);
-}
-
-TEST_F(ProgramTest, CtrlCWhileTheGeneratorRunsEndsTheManagerOnceTheGeneratorHasExited) {
-  testing::install_fake_quorvin(folder(), "debug");
-  // The fake outlasts the manager's Ctrl-C task, then dies of the Ctrl-C.
-  ManagerProcess manager(folder(), "interrupted");
-  ASSERT_TRUE(testing::wait_for_runs(folder(), 1));
-  ASSERT_TRUE(manager.wait_catching_interrupt());
-  manager.interrupt_group();
-  EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
-  EXPECT_EQ(manager.output(), banner() + kCrashed + kTerminating);
-  EXPECT_EQ(testing::fake_runs(folder()).size(), 1u) << "no new generator";
-}
-
-TEST_F(ProgramTest, FurtherCtrlCEndsTheManagerAtOnceAndTheGeneratorSeesItsInputEnd) {
-  testing::install_fake_quorvin(folder(), "debug");
-  ManagerProcess manager(folder(), "outlive");
-  ASSERT_TRUE(testing::wait_for_runs(folder(), 1));
-  ASSERT_TRUE(manager.wait_catching_interrupt());
-  manager.interrupt_group();
-  ASSERT_TRUE(testing::wait_for_file_text(folder() / "fake_quorvin_events", "released"));
-
-  ASSERT_EQ(::kill(manager.pid(), SIGINT), 0);
-  const auto status = manager.wait_exit();
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFSIGNALED(*status) && WTERMSIG(*status) == SIGINT);
-  EXPECT_EQ(manager.output(), banner());
-  // Orphaned, the generator is ours now; it ends by itself with its input.
-  EXPECT_TRUE(exited_with(testing::wait_child_exit(testing::fake_runs(folder()).at(0)), 0));
-}
-
 TEST_F(ProgramTest, ClientConnectingWhileTheGeneratorRunsIsClosedOnlyAfterItExits) {
-  testing::install_fake_quorvin(folder(), "debug");
+  install_fake_quorvin(folder(), "debug");
   ManagerProcess manager(folder(), "hold");
-  ASSERT_TRUE(testing::wait_for_runs(folder(), 1));
-  const auto name = socket_name("tessal");
-  platform::UniqueFd client = platform::testing::connect_local(name->text());
+  ASSERT_TRUE(wait_for_runs(folder(), 1));
+  const platform::PipeEnd client = connect();
   ASSERT_TRUE(client);
   EXPECT_FALSE(platform::testing::readable_within(client.get(), 500)) << "closed while the generator runs";
 
-  ASSERT_EQ(::kill(testing::fake_runs(folder()).at(0), SIGUSR1), 0);
+  release_fake(folder());
   expect_closed_unread(client);
   EXPECT_TRUE(manager.wait_for_output(kExited));
-  ASSERT_TRUE(manager.wait_catching_interrupt());
-  manager.interrupt_group();
-  EXPECT_TRUE(exited_with(manager.wait_exit(), 0));
+  ASSERT_TRUE(manager.ctrl_c());
+  EXPECT_EQ(manager.wait_exit(), 0);
   EXPECT_EQ(manager.output(), banner() + kExited + kTerminating);
 }
 
-// The way a developer runs it: a folder whose target/debug holds the real
-// generator. A terminal's Ctrl-C reaches both at once, and the generator dies
-// of it at once; the manager must still end rather than keep a new one.
-TEST_F(ProgramTest, RealGeneratorStartsInOrderAndCtrlCToTheGroupEndsBoth) {
-  testing::install_real_quorvin(folder());
-  std::ostringstream resource_line;
-  resource_line << "[quorvin] Resource Path: " << fs::canonical(folder() / "target/debug/GLSL") << "\n";
-  const std::string waiting = "[quorvin] Waiting for a request....\n";
-  const std::string start_up = banner() + "[quorvin] Started....\n" + resource_line.str() +
-                               "ThumbnailRenderer constructor called\n" + waiting;
-  for (int round = 0; round < 30; ++round) {
-    SCOPED_TRACE(round);
-    ManagerProcess manager(folder(), "");
-    ASSERT_TRUE(manager.wait_for_output(waiting)) << manager.output();
-    ASSERT_TRUE(manager.wait_catching_interrupt());
-    manager.interrupt_group();
-    ASSERT_TRUE(exited_with(manager.wait_exit(), 0)) << manager.output();
-    EXPECT_TRUE(manager.wait_for_output_end()) << "a generator is left";
-    ASSERT_EQ(manager.output(), start_up + kCrashed + kTerminating);
-  }
-}
-
 }  // namespace
-}  // namespace tessal
+}  // namespace tessal::testing

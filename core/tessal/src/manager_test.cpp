@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -10,19 +9,25 @@
 #include <string>
 #include <vector>
 
+#include "manager_test.hpp"
+#include "platform_testing/captured_stderr.hpp"
 #include "platform_testing/debug.hpp"
+#include "platform_testing/system_errors.hpp"
 #include "runner_fixture.hpp"
-#include "support.hpp"
 
 namespace tessal {
 namespace {
 
-using testing::CapturedErrors;
+using platform::testing::CapturedStderr;
+using platform::testing::debug;
 using testing::event_name;
 
 namespace fs = std::filesystem;
 
-using platform::testing::debug;
+// The loop's own start task, which fails where no generator is.
+std::string missing_generator_line() {
+  return testing::start_failed_line("./target/none/quorvin", platform::testing::path_not_found().form);
+}
 
 asio::awaitable<RunnerEvent> yield_event(RunnerEvent event) { co_return std::move(event); }
 
@@ -32,8 +37,9 @@ asio::awaitable<RunnerEvent> throw_error() {
 }
 
 TEST(RunnerError, DebugFormsNameTheVariantAndWrapTheCause) {
-  EXPECT_EQ(debug(RunnerError{RunnerError::IO{platform::IoError::from_os(EPIPE)}}),
-            "IO(Os { code: 32, kind: BrokenPipe, message: \"Broken pipe\" })");
+  const platform::testing::SystemError broken_pipe = platform::testing::broken_pipe();
+  EXPECT_EQ(debug(RunnerError{RunnerError::IO{platform::IoError::from_os(broken_pipe.code)}}),
+            "IO(" + broken_pipe.form + ")");
   EXPECT_EQ(debug(RunnerError{RunnerError::Join{platform::JoinError::cancelled(2)}}),
             "Join(JoinError::Cancelled(Id(2)))");
   EXPECT_EQ(debug(RunnerError{RunnerError::QuorvinProcess{}}), "QuorvinProcess");
@@ -43,20 +49,16 @@ TEST(RunnerError, DebugFormsNameTheVariantAndWrapTheCause) {
 using RunnerTest = testing::RunnerFixture;
 
 TEST_F(RunnerTest, CreateTakesTheFirstCandidateThatIsNotAFolder) {
-  struct Row {
-    const char* name;
-    std::vector<std::string> folders;
-    std::vector<std::string> files;
-    std::string found;  // empty: QuorvinNotFound
-  };
-  const Row rows[] = {
+  std::vector<testing::CandidateRow> rows = {
       {"nothing there", {}, {}, ""},
       {"debug place is a folder", {"target/debug/quorvin"}, {}, ""},
-      {"only with an extension", {}, {"target/debug/quorvin.exe", "target/release/quorvin.exe"}, ""},
+      {"folders with .exe", {"target/debug/quorvin.exe", "target/release/quorvin.exe"}, {}, ""},
       {"debug first", {}, {"target/debug/quorvin", "target/release/quorvin"}, "./target/debug/quorvin"},
+      {"as written", {}, {"target/debug/quorvin"}, "./target/debug/quorvin"},
       {"folder passed over", {"target/debug/quorvin"}, {"target/release/quorvin"}, "./target/release/quorvin"},
   };
-  for (const Row& row : rows) {
+  for (auto& row : testing::system_candidate_rows()) rows.push_back(std::move(row));
+  for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     fs::remove_all("target");
     for (const auto& path : row.folders) fs::create_directories(path);
@@ -65,7 +67,7 @@ TEST_F(RunnerTest, CreateTakesTheFirstCandidateThatIsNotAFolder) {
       std::ofstream{path};
     }
     const std::string name = unique_socket_text();
-    auto runner = Runner::create(*runtime, make_server(name), std::nullopt);
+    auto runner = Runner::create(*runtime_, make_server(name), std::nullopt);
     if (row.found.empty()) {
       ASSERT_FALSE(runner);
       EXPECT_EQ(debug(runner.error()), "QuorvinNotFound");
@@ -79,34 +81,21 @@ TEST_F(RunnerTest, CreateTakesTheFirstCandidateThatIsNotAFolder) {
 }
 
 TEST_F(RunnerTest, CreateTakesAGivenPathWithoutAnyTest) {
-  auto runner = Runner::create(*runtime, make_server(), fs::path("/nowhere/quorvin"));
+  auto runner = Runner::create(*runtime_, make_server(), fs::path("/nowhere/quorvin"));
   ASSERT_TRUE(runner);
   EXPECT_EQ(runner->quorvin_path, fs::path("/nowhere/quorvin"));
 }
 
-TEST_F(RunnerTest, StartThatFailsPrintsOneLineAndTerminates) {
-  testing::install_file_as_quorvin(".", "debug", "#!/bin/sh\n", fs::perms::owner_read | fs::perms::owner_write);
-  testing::install_file_as_quorvin(".", "release", "not a program\n", fs::perms::owner_all);
-  struct Row {
-    const char* name;
-    std::string path;
-    std::string line;
+// The path is printed as stored, whatever the system started.
+TEST_F(RunnerTest, StartThatFailsPrintsOneLineWithThePathAsStoredAndTerminates) {
+  std::vector<testing::StartFailureRow> rows = {
+      {"no such file", "./target/none/quorvin", missing_generator_line()},
   };
-  const Row rows[] = {
-      {"no such file", "./target/none/quorvin",
-       "Unable to start quorvin at \"./target/none/quorvin\". Err=Os { code: 2, kind: NotFound, message: \"No such "
-       "file or directory\" }! Exiting...\n"},
-      {"not executable", "./target/debug/quorvin",
-       "Unable to start quorvin at \"./target/debug/quorvin\". Err=Os { code: 13, kind: PermissionDenied, message: "
-       "\"Permission denied\" }! Exiting...\n"},
-      {"not a program", "./target/release/quorvin",
-       "Unable to start quorvin at \"./target/release/quorvin\". Err=Os { code: 8, kind: Other, message: \"Exec "
-       "format error\" }! Exiting...\n"},
-  };
-  for (const Row& row : rows) {
+  for (auto& row : testing::arrange_start_failures()) rows.push_back(std::move(row));
+  for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    CapturedErrors errors;
-    const RunnerEvent event = run(start_quorvin(*runtime, row.path));
+    CapturedStderr errors;
+    const RunnerEvent event = run(start_quorvin(*runtime_, row.path));
     ASSERT_EQ(event_name(event), "Terminate");
     EXPECT_EQ(std::get<Terminate>(event).end, RunEnd::QuorvinFailed);
     EXPECT_EQ(errors.text(), row.line);
@@ -116,9 +105,7 @@ TEST_F(RunnerTest, StartThatFailsPrintsOneLineAndTerminates) {
 TEST_F(RunnerTest, LoopHandsEachEventToItsHandlerUntilTerminateOrAJoinError) {
   // The loop's own start task fails here: its line comes first, and its
   // Terminate comes after the events added ahead of it.
-  const std::string start_failed =
-      "Unable to start quorvin at \"./target/none/quorvin\". Err=Os { code: 2, kind: NotFound, message: \"No such "
-      "file or directory\" }! Exiting...\n";
+  const std::string start_failed = missing_generator_line();
   struct Row {
     const char* name;
     std::vector<std::function<asio::awaitable<RunnerEvent>()>> tasks;
@@ -142,7 +129,7 @@ TEST_F(RunnerTest, LoopHandsEachEventToItsHandlerUntilTerminateOrAJoinError) {
     SCOPED_TRACE(row.name);
     Runner runner = make_runner("./target/none/quorvin");
     for (const auto& task : row.tasks) runner.tasks.spawn(task());
-    CapturedErrors errors;
+    CapturedStderr errors;
     const auto result = run(runner.run());
     EXPECT_EQ(!result                          ? debug(result.error())
               : *result == RunEnd::Stopped ? "Stopped"
@@ -155,20 +142,18 @@ TEST_F(RunnerTest, LoopHandsEachEventToItsHandlerUntilTerminateOrAJoinError) {
 TEST_F(RunnerTest, FailedGeneratorStartedHandlerEndsTheLoopAsAFailureAndLeavesTheChildRunning) {
   Runner runner = make_runner("./target/none/quorvin");
   platform::Child child = spawn_fake("stdin");
-  const pid_t pid = child.pid();
+  const int pid = child.pid();
   (void)child.take_stdout();
   // Finishes ahead of the loop's own start task, which fails here.
   runner.tasks.spawn(yield_event(QuorvinStarted{std::move(child)}));
 
-  CapturedErrors errors;
+  CapturedStderr errors;
   const auto result = run(runner.run());
   EXPECT_EQ(result, RunEnd::QuorvinFailed);
   EXPECT_TRUE(errors.text().ends_with("Error running quorvin. Err=QuorvinProcess\n")) << errors.text();
   EXPECT_EQ(errors.text().find("Terminating"), std::string::npos) << errors.text();
   // Its input was closed and it was not stopped: it ends by itself.
-  const auto status = wait_exit(pid);
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(wait_exit(pid), 0);
 }
 
 }  // namespace

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <string>
 
 #include "platform_testing/debug.hpp"
+#include "platform_testing/system_errors.hpp"
 
 namespace tessal {
 namespace {
@@ -13,14 +13,14 @@ namespace {
 using platform::testing::debug;
 
 TEST(ServerErrors, DebugFormsWrapTheCauseOnce) {
-  const platform::IoError in_use = platform::IoError::from_os(EADDRINUSE);
+  const platform::testing::SystemError taken = platform::testing::endpoint_taken();
+  const platform::IoError in_use = platform::IoError::from_os(taken.code);
   const platform::IoError invalid = platform::IoError::from_kind(platform::IoErrorKind::InvalidInput, "nul");
   const PipeError pipe{PipeError::IOError{invalid}};
   EXPECT_EQ(debug(pipe), "IOError(Custom { kind: InvalidInput, error: \"nul\" })");
   EXPECT_EQ(debug(CreateListenerError{CreateListenerError::Pipe{pipe}}),
             "Pipe(IOError(Custom { kind: InvalidInput, error: \"nul\" }))");
-  EXPECT_EQ(debug(CreateListenerError{CreateListenerError::IO{in_use}}),
-            "IO(Os { code: 98, kind: AddrInUse, message: \"Address already in use\" })");
+  EXPECT_EQ(debug(CreateListenerError{CreateListenerError::IO{in_use}}), "IO(" + taken.form + ")");
 }
 
 TEST(SocketName, NameTextThatCannotBeAnAddressIsAPipeError) {

@@ -1,20 +1,18 @@
 #include "tessal_handler.hpp"
 
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "fake_plan.hpp"
+#include "platform_testing/captured_stderr.hpp"
 #include "platform_testing/local_client.hpp"
 #include "runner_fixture.hpp"
-#include "support.hpp"
 
 namespace tessal {
 namespace {
 
-using testing::CapturedErrors;
+using platform::testing::CapturedStderr;
 using testing::event_name;
 
 class HandlerTest : public testing::RunnerFixture {
@@ -28,8 +26,8 @@ class HandlerTest : public testing::RunnerFixture {
   }
 
   // Connects a client to the runner's endpoint.
-  platform::UniqueFd connect(const std::string& name) {
-    platform::UniqueFd client = platform::testing::connect_local(name);
+  platform::PipeEnd connect(const std::string& name) {
+    platform::PipeEnd client = platform::testing::connect_local(name);
     EXPECT_TRUE(client);
     return client;
   }
@@ -42,7 +40,7 @@ TEST_F(HandlerTest, GeneratorLackingAPipeIsQuorvinProcessAndIsLeftRunning) {
     SCOPED_TRACE(keep_input ? "no standard output" : "no standard input");
     Runner runner = make_runner("./target/none/quorvin");
     platform::Child child = spawn_fake("stdin");
-    const pid_t pid = child.pid();
+    const int pid = child.pid();
     (void)(keep_input ? child.take_stdout() : child.take_stdin());
 
     const auto result = run(handler.on_quorvin_started(runner, std::move(child)));
@@ -50,9 +48,7 @@ TEST_F(HandlerTest, GeneratorLackingAPipeIsQuorvinProcessAndIsLeftRunning) {
     EXPECT_TRUE(std::holds_alternative<RunnerError::QuorvinProcess>(result.error().variant));
     EXPECT_FALSE(runner.transport);
     EXPECT_EQ(next_event(runner), "none") << "no restart";
-    const auto status = wait_exit(pid);
-    ASSERT_TRUE(status);
-    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << "ended by its input's end, not stopped";
+    EXPECT_EQ(wait_exit(pid), 0) << "ended by its input's end, not stopped";
   }
 }
 
@@ -65,13 +61,13 @@ TEST_F(HandlerTest, GeneratorExitDecidesTheRestart) {
   const Row rows[] = {
       {"exit0", "quorvin exited successfully!\n", "none"},
       {"exit1", "quorvin crashed. Restarting...\n", "Terminate"},
-      {"kill", "quorvin crashed. Restarting...\n", "Terminate"},
+      {testing::kAbnormalEnd, "quorvin crashed. Restarting...\n", "Terminate"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.plan);
     // A restart fails at once here, which shows as Terminate.
     Runner runner = make_runner("./target/none/quorvin");
-    CapturedErrors errors;
+    CapturedStderr errors;
     EXPECT_TRUE(run(handler.on_quorvin_started(runner, spawn_fake(row.plan))));
     EXPECT_TRUE(runner.transport);
     EXPECT_EQ(next_event(runner), row.next);
@@ -82,46 +78,43 @@ TEST_F(HandlerTest, GeneratorExitDecidesTheRestart) {
 TEST_F(HandlerTest, NextGeneratorClosesThePreviousTransportFirst) {
   Runner runner = make_runner("./target/none/quorvin");
   platform::Child first = spawn_fake("stdin");
-  const pid_t first_pid = first.pid();
+  const int first_pid = first.pid();
   runner.transport.emplace(*first.take_stdin(), *first.take_stdout());
 
-  CapturedErrors errors;
+  CapturedStderr errors;
   EXPECT_TRUE(run(handler.on_quorvin_started(runner, spawn_fake("exit0"))));
   EXPECT_EQ(errors.text(), "quorvin exited successfully!\n");
-  const auto status = wait_exit(first_pid);
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0);
+  EXPECT_EQ(wait_exit(first_pid), 0);
 }
 
 TEST_F(HandlerTest, ConnectionHandlersStartTheNextAcceptAndCloseTheClientUnread) {
   const std::string name = unique_socket_text();
-  auto created = Runner::create(*runtime, make_server(name), std::filesystem::path("./target/none/quorvin"));
+  auto created = Runner::create(*runtime_, make_server(name), std::filesystem::path("./target/none/quorvin"));
   ASSERT_TRUE(created);
   Runner& runner = *created;
 
-  platform::UniqueFd first = connect(name);
+  platform::PipeEnd first = connect(name);
   RunnerEvent event = run(accept_connection(runner.server));
   ASSERT_EQ(event_name(event), "NewConnection");
   handler.on_new_connection(runner, std::move(std::get<NewConnection>(event).connection));
-  char byte = 0;
-  EXPECT_EQ(::read(first.get(), &byte, 1), 0);
+  EXPECT_TRUE(platform::testing::at_end(first.get()));
 
-  platform::UniqueFd second = connect(name);
+  platform::PipeEnd second = connect(name);
   EXPECT_EQ(next_event(runner), "NewConnection");
 
   handler.on_connection_failed(runner);
-  platform::UniqueFd third = connect(name);
+  platform::PipeEnd third = connect(name);
   EXPECT_EQ(next_event(runner), "NewConnection");
 
-  CapturedErrors errors;
+  CapturedStderr errors;
   run(handler.on_probe_request(runner));
   EXPECT_EQ(errors.text(), "No transport found!\n");
-  platform::UniqueFd fourth = connect(name);
+  platform::PipeEnd fourth = connect(name);
   EXPECT_EQ(next_event(runner), "NewConnection");
 }
 
 TEST_F(HandlerTest, BothTerminateHandlersPrintTheSameLines) {
-  CapturedErrors errors;
+  CapturedStderr errors;
   handler.on_terminate();
   handler.on_terminate_notice();
   EXPECT_EQ(errors.text(), "\nTerminating...\n\nTerminating...\n");

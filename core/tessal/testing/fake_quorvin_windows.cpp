@@ -13,21 +13,24 @@
 //                 exits with STATUS_CONTROL_C_EXIT
 //   outlive       takes Ctrl-C as `interrupted` does, reads its input until
 //                 it ends, appends "input ended" and exits 0
-// It writes nothing on standard output or standard error.
+//   answer:HEX    for each request packet until its input ends: appends the
+//                 packet in hex as a line to ./fake_quorvin_packets, then
+//                 writes the bytes HEX on standard output; exits 0
+//   last:HEX      does so for one request, then exits 0
+// It writes nothing on standard error, nor on standard output but HEX.
 #include <windows.h>
 
-#include <chrono>
-#include <cstdlib>
-#include <filesystem>
 #include <fstream>
 #include <string>
-#include <thread>
 
+#include "fake_exchange.hpp"
 #include "fake_plan.hpp"
 
 namespace {
 
-constexpr int kFailure = 70;
+using tessal::testing::kFakeFailure;
+using tessal::testing::read_input_to_end;
+using tessal::testing::wait_for_release;
 
 void record_event(const char* event) { std::ofstream("fake_quorvin_events", std::ios::app) << event << '\n'; }
 
@@ -37,26 +40,26 @@ BOOL WINAPI on_console_event(DWORD event) {
   return TRUE;
 }
 
-void wait_for_release() {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (!std::filesystem::exists("release")) {
-    if (std::chrono::steady_clock::now() > deadline) std::_Exit(kFailure);
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-}
-
-int read_input_to_end() {
-  char buffer[256];
-  for (;;) {
-    DWORD count = 0;
-    if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, sizeof buffer, &count, nullptr)) {
-      return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : kFailure;
-    }
-    if (count == 0) return 0;
-  }
-}
-
 }  // namespace
+
+namespace tessal::testing {
+
+long read_input(char* buffer, std::size_t size) {
+  DWORD count = 0;
+  if (!::ReadFile(::GetStdHandle(STD_INPUT_HANDLE), buffer, static_cast<DWORD>(size), &count, nullptr)) {
+    return ::GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
+  }
+  return static_cast<long>(count);
+}
+
+bool write_output(const std::string& bytes) {
+  DWORD written = 0;
+  return ::WriteFile(::GetStdHandle(STD_OUTPUT_HANDLE), bytes.data(), static_cast<DWORD>(bytes.size()), &written,
+                     nullptr) &&
+         written == bytes.size();
+}
+
+}  // namespace tessal::testing
 
 int main() {
   // In place before the run is recorded, so that a test that has seen the
@@ -69,6 +72,8 @@ int main() {
   if (behaviour == "exit1") return 1;
   if (behaviour == "ctrl-c-exit") ::ExitProcess(STATUS_CONTROL_C_EXIT);
   if (behaviour == "stdin") return read_input_to_end();
+  if (behaviour.starts_with("answer:")) return tessal::testing::answer(behaviour.substr(7), false);
+  if (behaviour.starts_with("last:")) return tessal::testing::answer(behaviour.substr(5), true);
   if (behaviour == "hold") {
     wait_for_release();
     return 0;
@@ -82,5 +87,5 @@ int main() {
     record_event("input ended");
     return code;
   }
-  return kFailure;
+  return kFakeFailure;
 }

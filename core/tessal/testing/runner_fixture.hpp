@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/types.h>
-
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -13,15 +11,15 @@
 #include "manager.hpp"
 #include "platform/block_on.hpp"
 #include "platform/process.hpp"
-#include "platform/runtime.hpp"
-#include "support.hpp"
+#include "platform_testing/runtime_test.hpp"
+#include "platform_testing/temp_dir.hpp"
 
 namespace tessal::testing {
 
 // A run time, a fresh working directory and helpers to build runners and
-// start fake generators in this process. Every fake it starts is ended and
-// reaped by TearDown at the latest.
-class RunnerFixture : public ::testing::Test {
+// start fake generators in this process. Every fake it starts is ended (and
+// on POSIX reaped) by TearDown at the latest.
+class RunnerFixture : public platform::testing::RuntimeTest {
  protected:
   void SetUp() override;
   void TearDown() override;
@@ -33,24 +31,25 @@ class RunnerFixture : public ::testing::Test {
   [[nodiscard]] Runner make_runner(const std::filesystem::path& quorvin_path);
   // Starts `program` as the manager starts its generator.
   [[nodiscard]] platform::Child spawn(const std::filesystem::path& program);
-  // Starts the fake generator with `plan` (see fake_quorvin.cpp).
+  // Starts the fake generator with `plan` (see fake_quorvin_posix.cpp and
+  // fake_quorvin_windows.cpp).
   [[nodiscard]] platform::Child spawn_fake(const std::string& plan);
 
   template <typename T>
   T run(asio::awaitable<T> operation) {
-    return platform::block_on(runtime->io(), std::move(operation));
+    return platform::block_on(runtime_->io(), std::move(operation));
   }
 
-  // Waits (up to a minute) for our child `pid` to end on its own; its wait
-  // status, or nothing when it did not end or was not ours to reap.
-  [[nodiscard]] std::optional<int> wait_exit(pid_t pid);
+  // Waits (up to a minute) for our child `pid` to end on its own: its exit
+  // code, or 128 + the signal that ended it; nothing when it did not end or
+  // was not ours to reap.
+  [[nodiscard]] std::optional<int> wait_exit(int pid);
 
-  std::unique_ptr<platform::Runtime> runtime;
-  std::unique_ptr<TempFolder> folder;
-  std::unique_ptr<WorkingDirectory> working_directory;
+  std::unique_ptr<platform::testing::TempDir> folder;
+  std::unique_ptr<platform::testing::WorkingDirectory> working_directory;
 
  private:
-  std::vector<pid_t> spawned_;
+  std::vector<int> spawned_;
   int servers_ = 0;
 };
 

@@ -3,15 +3,18 @@
 #include <asio/co_spawn.hpp>
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
-
 #include <cerrno>
+#include <optional>
 #include <random>
 #include <string>
 
+#include "platform/process.hpp"
 #include "platform/streams.hpp"
-#include "platform_testing/child.hpp"
+#include "platform_testing/pipe.hpp"
+#include "platform_testing/processes.hpp"
 #include "platform_testing/run.hpp"
+#include "platform_testing/runtime_test.hpp"
+#include "platform_testing/system_errors.hpp"
 
 namespace media::common {
 namespace {
@@ -78,17 +81,9 @@ struct ScriptedWriter {
   }
 };
 
-class PacketTest : public ::testing::Test {
+class PacketTest : public platform::testing::RuntimeTest {
  protected:
-  void SetUp() override {
-    auto created = platform::Runtime::create();
-    ASSERT_TRUE(created);
-    runtime_ = std::move(*created);
-  }
-
   asio::io_context& io() { return runtime_->io(); }
-
-  std::unique_ptr<platform::Runtime> runtime_;
 };
 
 TEST_F(PacketTest, ReadsOnePacketOrTheErrorThatEndsIt) {
@@ -219,7 +214,7 @@ TEST_F(PacketTest, WritingToAPipeWithoutReaderIsBrokenPipe) {
     pipe.read.reset();
     PipeStream writer(*runtime_, std::move(pipe.write));
     EXPECT_EQ(run_to_end(io(), write_packet(writer, Bytes(size))),
-              Written(std::unexpected(IoError::from_os(EPIPE))));
+              Written(std::unexpected(IoError::from_os(platform::testing::broken_pipe().code))));
   }
 }
 
@@ -243,14 +238,32 @@ TEST_F(PacketTest, WriterFailuresEndTheWrite) {
 // The standard streams, through a program that echoes packets on its own.
 class EchoTest : public PacketTest {
  protected:
-  platform::testing::Child child_ = platform::testing::Child::start(PACKET_ECHO);
+  void SetUp() override {
+    PacketTest::SetUp();
+    auto started = platform::Child::spawn(*runtime_, PACKET_ECHO);
+    ASSERT_TRUE(started);
+    child_.emplace(std::move(*started));
+  }
+  void TearDown() override {
+    if (child_) platform::testing::end_process(child_->pid());
+  }
+
+  // Its exit code (128 + the signal that ended it on POSIX), or nothing when
+  // it is still running.
+  std::optional<std::uint32_t> exit_code() {
+    const auto code = run_to_end(io(), child_->wait());
+    if (!code || !*code) return std::nullopt;
+    return **code;
+  }
+
+  std::optional<platform::Child> child_;
 };
 
 TEST_F(EchoTest, EchoesPacketsOnItsStandardStreamsUntilTheInputEnds) {
   const std::vector<Bytes> bodies = {{}, {0x0a, 0x02, 0x0a, 0x00}, random_bytes(3 * 1024 * 1024)};
   std::optional<std::expected<void, IoError>> sent;
   auto send = [&]() -> asio::awaitable<std::expected<void, IoError>> {
-    PipeStream writer(*runtime_, std::move(child_.stdin_pipe));
+    PipeStream writer = *child_->take_stdin();
     for (const auto& body : bodies) {
       if (auto written = co_await write_packet(writer, std::span(body)); !written) {
         co_return std::unexpected(written.error());
@@ -259,7 +272,7 @@ TEST_F(EchoTest, EchoesPacketsOnItsStandardStreamsUntilTheInputEnds) {
     co_return std::expected<void, IoError>{};
   };
   asio::co_spawn(io(), send(), [&](std::exception_ptr, std::expected<void, IoError> result) { sent = result; });
-  PipeStream reader(*runtime_, std::move(child_.stdout_pipe));
+  PipeStream reader = *child_->take_stdout();
   for (const auto& body : bodies) {
     EXPECT_EQ(run_to_end(io(), read_packet(reader)), Body(body));
   }
@@ -267,21 +280,16 @@ TEST_F(EchoTest, EchoesPacketsOnItsStandardStreamsUntilTheInputEnds) {
   EXPECT_TRUE(*sent);
   // The writer has ended with the sending coroutine: the input is closed.
   EXPECT_EQ(run_to_end(io(), read_packet(reader)), Body(std::unexpected(IoError::from_kind(IoErrorKind::UnexpectedEof))));
-  const auto status = child_.wait_for(60s);
-  ASSERT_TRUE(status);
-  EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1);
+  EXPECT_EQ(exit_code(), 1u);
 }
 
 TEST_F(EchoTest, AnOutputWithoutReaderIsAnErrorNotASignal) {
-  child_.stdout_pipe.reset();
+  (void)child_->take_stdout();
   {
-    PipeStream writer(*runtime_, std::move(child_.stdin_pipe));
+    PipeStream writer = *child_->take_stdin();
     ASSERT_TRUE(run_to_end(io(), write_packet(writer, Bytes{1})).value());
   }
-  const auto status = child_.wait_for(60s);
-  ASSERT_TRUE(status);
-  ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status);
-  EXPECT_EQ(WEXITSTATUS(*status), 2);
+  EXPECT_EQ(exit_code(), 2u) << "not 128 + a signal";
 }
 
 }  // namespace

@@ -3,10 +3,6 @@ set(MEDIA_COMMON_PIPES_DIR ${CMAKE_CURRENT_LIST_DIR})
 list(APPEND MEDIA_COMMON_SOURCES ${MEDIA_COMMON_PIPES_DIR}/packet.cpp)
 
 function(media_common_pipes_tests)
-  # They drive their pipes and the echo program through POSIX calls.
-  if(WIN32)
-    return()
-  endif()
   set(dir ${MEDIA_COMMON_PIPES_DIR})
   add_executable(media_common_packet_echo ${dir}/packet_echo.cpp)
   target_link_libraries(media_common_packet_echo PRIVATE media_common)
@@ -18,7 +14,8 @@ function(media_common_pipes_tests)
   add_dependencies(media_common_pipes_tests media_common_packet_echo)
   gtest_discover_tests(media_common_pipes_tests)
 
-  if(TQ_BENCHMARKS)
+  # The baseline loop is POSIX's read and write.
+  if(TQ_BENCHMARKS AND NOT WIN32)
     add_executable(framing_bench ${dir}/framing_bench.cpp)
     target_link_libraries(framing_bench PRIVATE media_common platform_testing)
   endif()

@@ -2,54 +2,32 @@
 
 #include <signal.h>
 #include <spawn.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <thread>
 #include <utility>
+
+#include "die.hpp"
+#include "retry_posix.hpp"
 
 extern char** environ;
 
 namespace platform::testing {
 namespace {
 
-[[noreturn]] void die(const char* what) {
-  std::perror(what);
-  std::abort();
-}
+using detail::die;
+
+using platform::detail::retry_on_interrupt;
 
 }  // namespace
-
-void write_bytes(int fd, std::span<const std::uint8_t> bytes) {
-  while (!bytes.empty()) {
-    const ssize_t count = ::write(fd, bytes.data(), bytes.size());
-    if (count < 0 && errno == EINTR) continue;
-    if (count <= 0) die("write");
-    bytes = bytes.subspan(static_cast<std::size_t>(count));
-  }
-}
-
-std::vector<std::uint8_t> read_to_end(int fd) {
-  std::vector<std::uint8_t> bytes;
-  std::uint8_t chunk[4096];
-  for (;;) {
-    const ssize_t count = ::read(fd, chunk, sizeof chunk);
-    if (count < 0 && errno == EINTR) continue;
-    if (count < 0) die("read");
-    if (count == 0) return bytes;
-    bytes.insert(bytes.end(), chunk, chunk + count);
-  }
-}
 
 std::string read_line(int fd) {
   std::string line;
   char c;
   for (;;) {
-    const ssize_t count = ::read(fd, &c, 1);
-    if (count < 0 && errno == EINTR) continue;
+    const ssize_t count = retry_on_interrupt([&] { return ::read(fd, &c, 1); });
     if (count < 0) die("read");
     if (count == 0) return line;
     line += c;
@@ -88,41 +66,28 @@ pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, 
   return pid;
 }
 
-Child Child::start(const std::string& path) {
+SpawnedProgram SpawnedProgram::start(const std::string& path) {
   Pipe input = make_pipe();
   Pipe output = make_pipe();
-  Child child(spawn(path, {}, input.read.get(), output.write.get()));
-  child.stdin_pipe = std::move(input.write);
-  child.stdout_pipe = std::move(output.read);
-  return child;
+  SpawnedProgram program(spawn(path, {}, input.read.get(), output.write.get()));
+  program.stdin_pipe = std::move(input.write);
+  program.stdout_pipe = std::move(output.read);
+  return program;
 }
 
-Child::Child(Child&& other) noexcept
+SpawnedProgram::SpawnedProgram(SpawnedProgram&& other) noexcept
     : stdin_pipe(std::move(other.stdin_pipe)),
       stdout_pipe(std::move(other.stdout_pipe)),
       pid_(std::exchange(other.pid_, -1)) {}
 
-Child::~Child() {
-  if (pid_ <= 0) return;
-  ::kill(pid_, SIGKILL);
-  int status;
-  while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
-  }
+SpawnedProgram::~SpawnedProgram() {
+  if (pid_ > 0) end_process(pid_);
 }
 
-std::optional<int> Child::wait_for(std::chrono::milliseconds limit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  for (;;) {
-    int status;
-    const pid_t done = ::waitpid(pid_, &status, WNOHANG);
-    if (done == pid_) {
-      pid_ = -1;
-      return status;
-    }
-    if (done < 0 && errno != EINTR) die("waitpid");
-    if (std::chrono::steady_clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
+std::optional<int> SpawnedProgram::wait_for(std::chrono::milliseconds limit) {
+  const auto code = wait_process(pid_, limit);
+  if (code) pid_ = -1;
+  return code;
 }
 
 }  // namespace platform::testing

@@ -1,20 +1,18 @@
 #include "platform_testing/child_process.hpp"
 
 #include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <thread>
 #include <utility>
 
 #include "platform/streams.hpp"
 #include "platform_testing/child.hpp"
+#include "retry_posix.hpp"
 #include "timed_read.hpp"
 
 namespace platform::testing {
 using detail::Clock;
+using platform::detail::retry_on_interrupt;
 
 namespace detail {
 
@@ -24,12 +22,11 @@ std::optional<std::size_t> timed_read(const PipeEnd& end, std::uint8_t* into, st
     const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     if (left.count() <= 0) return std::nullopt;
     pollfd entry{end.get(), POLLIN, 0};
-    const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
-    if (ready < 0 && errno != EINTR) return 0;
-    if (ready <= 0) continue;
-    const ssize_t got = ::read(end.get(), into, size);
-    if (got >= 0) return static_cast<std::size_t>(got);
-    if (errno != EINTR) return 0;
+    const int ready = retry_on_interrupt([&] { return ::poll(&entry, 1, static_cast<int>(left.count())); });
+    if (ready < 0) return 0;
+    if (ready == 0) continue;
+    const ssize_t got = retry_on_interrupt([&] { return ::read(end.get(), into, size); });
+    return got < 0 ? 0 : static_cast<std::size_t>(got);
   }
 }
 
@@ -42,7 +39,7 @@ ChildProcess ChildProcess::start(const std::string& program, const std::vector<s
   Pipe out = make_pipe();
   Pipe err = make_pipe();
   const pid_t pid = spawn(program, arguments, in.read.get(), out.write.get(), err.write.get());
-  return ChildProcess({pid}, std::move(in.write), std::move(out.read), std::move(err.read));
+  return ChildProcess({pid, std::nullopt}, std::move(in.write), std::move(out.read), std::move(err.read));
 }
 
 ChildProcess::ChildProcess(ChildProcess&& other) noexcept
@@ -53,16 +50,12 @@ ChildProcess::ChildProcess(ChildProcess&& other) noexcept
       stderr_pending_(std::move(other.stderr_pending_)) {}
 
 ChildProcess::~ChildProcess() {
-  if (process_.pid <= 0 || process_.reaped) return;
-  ::kill(process_.pid, SIGKILL);
-  while (::waitpid(process_.pid, &process_.status, 0) < 0 && errno == EINTR) {
-  }
+  if (process_.pid > 0 && !process_.code) end_process(process_.pid);
 }
 
 bool ChildProcess::write_stdin(std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
-    const ssize_t written = ::write(stdin_.get(), bytes.data(), bytes.size());
-    if (written < 0 && errno == EINTR) continue;
+    const ssize_t written = retry_on_interrupt([&] { return ::write(stdin_.get(), bytes.data(), bytes.size()); });
     if (written <= 0) return false;
     bytes = bytes.subspan(static_cast<std::size_t>(written));
   }
@@ -74,19 +67,8 @@ void ChildProcess::close_stdin() { stdin_.reset(); }
 void ChildProcess::close_stdout() { stdout_.reset(); }
 
 std::optional<int> ChildProcess::wait(std::chrono::milliseconds patience) {
-  const auto deadline = Clock::now() + patience;
-  while (!process_.reaped) {
-    const pid_t done = ::waitpid(process_.pid, &process_.status, WNOHANG);
-    if (done == process_.pid) {
-      process_.reaped = true;
-      break;
-    }
-    if (done < 0 && errno != EINTR) return std::nullopt;
-    if (Clock::now() >= deadline) return std::nullopt;
-    std::this_thread::sleep_for(std::chrono::milliseconds(10));
-  }
-  if (WIFEXITED(process_.status)) return WEXITSTATUS(process_.status);
-  return 128 + WTERMSIG(process_.status);
+  if (!process_.code) process_.code = wait_process(process_.pid, patience);
+  return process_.code;
 }
 
 }  // namespace platform::testing

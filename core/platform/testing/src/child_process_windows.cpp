@@ -8,16 +8,14 @@
 #include <string>
 #include <thread>
 
+#include "die.hpp"
 #include "platform/utf16.hpp"
 #include "timed_read.hpp"
 
 namespace platform::testing {
 namespace {
 
-[[noreturn]] void die(const char* what) {
-  std::fprintf(stderr, "%s: error %lu\n", what, ::GetLastError());
-  std::abort();
-}
+using detail::die;
 
 std::wstring wide(const std::string& text) {
   const std::u16string units = utf16_from_utf8(text);

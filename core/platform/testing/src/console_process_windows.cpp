@@ -6,15 +6,13 @@
 #include <cstdlib>
 #include <string>
 
+#include "die.hpp"
 #include "timed_read.hpp"
 
 namespace platform::testing {
 namespace {
 
-[[noreturn]] void die(const char* what) {
-  std::fprintf(stderr, "%s: error %lu\n", what, ::GetLastError());
-  std::abort();
-}
+using detail::die;
 
 UniqueHandle inheritable(HANDLE handle) {
   if (handle == INVALID_HANDLE_VALUE || !::SetHandleInformation(handle, HANDLE_FLAG_INHERIT, HANDLE_FLAG_INHERIT)) {

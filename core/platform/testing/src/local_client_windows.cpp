@@ -34,4 +34,10 @@ bool readable_within(platform::detail::RawHandle end, int milliseconds) {
   }
 }
 
+bool at_end(platform::detail::RawHandle end) {
+  char byte = 0;
+  DWORD count = 0;
+  return !::ReadFile(end, &byte, 1, &count, nullptr) && count == 0;
+}
+
 }  // namespace platform::testing

@@ -1,23 +1,22 @@
 #pragma once
 
+// POSIX only.
+
 #include <sys/types.h>
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "platform/unique_fd.hpp"
 #include "platform_testing/pipe.hpp"
+#include "platform_testing/processes.hpp"
 
 namespace platform::testing {
 
-// Blocking helpers for the test's side of a pipe; abort on failure.
-void write_bytes(int fd, std::span<const std::uint8_t> bytes);
-[[nodiscard]] std::vector<std::uint8_t> read_to_end(int fd);
-// Reads up to and including the next line feed, or to the end.
+// Reads up to and including the next line feed, or to the end; aborts on
+// failure.
 [[nodiscard]] std::string read_line(int fd);
 
 // Starts `path` with `arguments`, the given descriptors as its standard
@@ -30,24 +29,24 @@ void write_bytes(int fd, std::span<const std::uint8_t> bytes);
 // A helper program started with pipes as its standard input and output; it
 // inherits standard error. Killed and reaped when the object ends, so that
 // no test leaves a process behind.
-class Child {
+class SpawnedProgram {
  public:
-  [[nodiscard]] static Child start(const std::string& path);
-  Child(Child&& other) noexcept;
-  Child& operator=(Child&&) = delete;
-  ~Child();
+  [[nodiscard]] static SpawnedProgram start(const std::string& path);
+  SpawnedProgram(SpawnedProgram&& other) noexcept;
+  SpawnedProgram& operator=(SpawnedProgram&&) = delete;
+  ~SpawnedProgram();
 
   [[nodiscard]] pid_t pid() const { return pid_; }
-  // Our ends: the child's standard input (write) and output (read).
+  // Our ends: the program's standard input (write) and output (read).
   UniqueFd stdin_pipe;
   UniqueFd stdout_pipe;
 
-  // Waits for the exit, polling up to `limit`; the wait status, or nothing
-  // when the child is still running.
+  // Waits for the exit up to `limit`: its exit code, or 128 + the signal
+  // that ended it; nothing when it is still running.
   [[nodiscard]] std::optional<int> wait_for(std::chrono::milliseconds limit);
 
  private:
-  explicit Child(pid_t pid) : pid_(pid) {}
+  explicit SpawnedProgram(pid_t pid) : pid_(pid) {}
   pid_t pid_;
 };
 

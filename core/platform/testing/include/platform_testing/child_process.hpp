@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/native_handle.hpp"
+#include "platform_testing/processes.hpp"
 
 #if !defined(_WIN32)
 #include <sys/types.h>
@@ -24,14 +25,11 @@ struct ChildProcessState {
 #else
 struct ChildProcessState {
   pid_t pid = -1;
-  bool reaped = false;
-  int status = 0;
+  // Once reaped, how it ended.
+  std::optional<int> code;
 };
 #endif
 }  // namespace detail
-
-// Generous: a loaded CI machine under the sanitizers is slow.
-inline constexpr std::chrono::milliseconds kPatience{60'000};
 
 // A program under test, started with pipes on all three standard streams and
 // driven from the test with time limits, so that the test plays its parent.

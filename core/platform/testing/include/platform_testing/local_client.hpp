@@ -15,4 +15,9 @@ namespace platform::testing {
 // `milliseconds`.
 [[nodiscard]] bool readable_within(platform::detail::RawHandle end, int milliseconds);
 
+// Reads one byte from the client end `end`, blocking: whether it found the
+// end of the stream (on Windows: a pipe closed by the other side) rather
+// than a byte.
+[[nodiscard]] bool at_end(platform::detail::RawHandle end);
+
 }  // namespace platform::testing

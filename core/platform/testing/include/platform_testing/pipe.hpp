@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstdint>
+#include <span>
+#include <vector>
+
 #include "platform/native_handle.hpp"
 
 namespace platform::testing {
@@ -12,5 +16,10 @@ struct Pipe {
   PipeEnd write;
 };
 [[nodiscard]] Pipe make_pipe();
+
+// Blocking helpers for the test's side of a pipe from make_pipe; abort on
+// failure.
+void write_bytes(platform::detail::RawHandle end, std::span<const std::uint8_t> bytes);
+[[nodiscard]] std::vector<std::uint8_t> read_to_end(platform::detail::RawHandle end);
 
 }  // namespace platform::testing

@@ -5,9 +5,9 @@
 //   exit0, exit1  exits with that status at once
 //   kill          ends itself with SIGKILL
 //   stdin         reads its standard input until the input ends, exits 0
-//   exposed       does so with SIGINT and SIGUSR1 unblocked, so that a SIGINT
+//   exposed       does so with SIGINT unblocked, so that a SIGINT
 //                 acts as the disposition it started with says
-//   hold          waits for SIGUSR1, exits 0
+//   hold          waits until the file ./release exists, exits 0
 //   interrupted   waits for SIGINT, then until its parent no longer catches
 //                 SIGINT, then ends by SIGINT
 //   outlive       waits as `interrupted` does, then appends "released" to
@@ -33,12 +33,14 @@
 #include <thread>
 #include <vector>
 
+#include "fake_exchange.hpp"
 #include "fake_plan.hpp"
 #include "signal_status.hpp"
 
 namespace {
 
-constexpr int kFailure = 70;
+using tessal::testing::kFakeFailure;
+using tessal::testing::read_input_to_end;
 
 void wait_for_signal(int number) {
   sigset_t set;
@@ -48,70 +50,11 @@ void wait_for_signal(int number) {
   ::sigwait(&set, &received);
 }
 
-int read_input_to_end() {
-  char buffer[256];
-  for (;;) {
-    const ssize_t count = ::read(STDIN_FILENO, buffer, sizeof buffer);
-    if (count == 0) return 0;
-    if (count < 0) return kFailure;
-  }
-}
-
-bool read_exact(std::string& bytes, std::size_t count) {
-  char buffer[256];
-  while (count > 0) {
-    const ssize_t got = ::read(STDIN_FILENO, buffer, std::min(count, sizeof buffer));
-    if (got <= 0) return false;
-    bytes.append(buffer, static_cast<std::size_t>(got));
-    count -= static_cast<std::size_t>(got);
-  }
-  return true;
-}
-
-// One whole packet from standard input, or nothing at its end.
-std::optional<std::string> read_packet() {
-  std::string packet;
-  if (!read_exact(packet, 8)) return std::nullopt;
-  std::uint64_t length = 0;
-  for (int i = 7; i >= 0; --i) length = (length << 8) | static_cast<unsigned char>(packet[static_cast<std::size_t>(i)]);
-  if (!read_exact(packet, length)) return std::nullopt;
-  return packet;
-}
-
-std::string to_hex(const std::string& bytes) {
-  static constexpr char kDigits[] = "0123456789abcdef";
-  std::string hex;
-  for (unsigned char byte : bytes) {
-    hex += kDigits[byte >> 4];
-    hex += kDigits[byte & 15];
-  }
-  return hex;
-}
-
-std::string from_hex(const std::string& hex) {
-  std::string bytes;
-  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-    bytes += static_cast<char>(std::stoi(hex.substr(i, 2), nullptr, 16));
-  }
-  return bytes;
-}
-
-int answer(const std::string& reply_hex, bool once) {
-  const std::string reply = from_hex(reply_hex);
-  for (;;) {
-    const auto packet = read_packet();
-    if (!packet) return 0;
-    std::ofstream("fake_quorvin_packets", std::ios::app) << to_hex(*packet) << '\n' << std::flush;
-    if (::write(STDOUT_FILENO, reply.data(), reply.size()) != static_cast<ssize_t>(reply.size())) return kFailure;
-    if (once) return 0;
-  }
-}
-
 // The manager's Ctrl-C task has finished once it has let go of SIGINT.
 void wait_until_parent_lets_go_of_interrupt() {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
   while (tessal::testing::catches_signal(::getppid(), SIGINT)) {
-    if (std::chrono::steady_clock::now() > deadline) std::_Exit(kFailure);
+    if (std::chrono::steady_clock::now() > deadline) std::_Exit(kFakeFailure);
     std::this_thread::sleep_for(std::chrono::milliseconds(5));
   }
 }
@@ -127,19 +70,28 @@ void end_by_interrupt() {
 
 }  // namespace
 
+namespace tessal::testing {
+
+long read_input(char* buffer, std::size_t size) { return ::read(STDIN_FILENO, buffer, size); }
+
+bool write_output(const std::string& bytes) {
+  return ::write(STDOUT_FILENO, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size());
+}
+
+}  // namespace tessal::testing
+
 int main() {
   // Blocked before the run is recorded, so that a test that has seen the
   // record can signal at once.
   sigset_t blocked;
   ::sigemptyset(&blocked);
   ::sigaddset(&blocked, SIGINT);
-  ::sigaddset(&blocked, SIGUSR1);
   sigset_t started_with;
   ::sigprocmask(SIG_BLOCK, &blocked, &started_with);
 
   const std::string behaviour = tessal::testing::planned_behaviour();
   tessal::testing::record_run(static_cast<unsigned long>(::getpid()));
-  if (behaviour.empty()) return kFailure;
+  if (behaviour.empty()) return kFakeFailure;
 
   if (behaviour == "exit0") return 0;
   if (behaviour == "exit1") return 1;
@@ -150,11 +102,11 @@ int main() {
     return read_input_to_end();
   }
   if (behaviour == "hold") {
-    wait_for_signal(SIGUSR1);
+    tessal::testing::wait_for_release();
     return 0;
   }
-  if (behaviour.starts_with("answer:")) return answer(behaviour.substr(7), false);
-  if (behaviour.starts_with("last:")) return answer(behaviour.substr(5), true);
+  if (behaviour.starts_with("answer:")) return tessal::testing::answer(behaviour.substr(7), false);
+  if (behaviour.starts_with("last:")) return tessal::testing::answer(behaviour.substr(5), true);
   if (behaviour == "interrupted" || behaviour == "outlive") {
     wait_for_signal(SIGINT);
     wait_until_parent_lets_go_of_interrupt();
@@ -162,5 +114,5 @@ int main() {
     std::ofstream("fake_quorvin_events", std::ios::app) << "released\n" << std::flush;
     return read_input_to_end();
   }
-  return kFailure;
+  return kFakeFailure;
 }

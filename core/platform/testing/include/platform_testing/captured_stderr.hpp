@@ -4,6 +4,8 @@
 #include <streambuf>
 #include <string>
 
+namespace platform::testing {
+
 // Puts a buffer of its own under std::cerr while it lives, keeping the text
 // written and what of it had been flushed.
 class CapturedStderr {
@@ -29,3 +31,5 @@ class CapturedStderr {
   Buffer buffer_;
   std::streambuf* previous_;
 };
+
+}  // namespace platform::testing
