@@ -107,8 +107,8 @@ int main(int argc, char** argv) {
   // Unless told otherwise: ten repetitions in random order, so that the pairs
   // share the machine's slow and fast moments, reported as aggregates.
   const bool chose = has_fixed || std::any_of(args.begin() + 1, args.end(), [](const char* arg) {
-    return std::string_view(arg).starts_with("--benchmark_repetitions");
-  });
+                       return std::string_view(arg).starts_with("--benchmark_repetitions");
+                     });
   std::string repetitions = "--benchmark_repetitions=10";
   std::string interleaving = "--benchmark_enable_random_interleaving=true";
   std::string aggregates = "--benchmark_report_aggregates_only=true";

@@ -46,8 +46,7 @@ void register_codec_benchmarks(const std::string& message, const std::string& sa
   Reference reference;
   std::string reference_bytes;
   if (!reference.ParseFromArray(bytes.data(), static_cast<int>(bytes.size())) ||
-      !reference.SerializeToString(&reference_bytes) ||
-      reference_bytes != std::string(bytes.begin(), bytes.end()) ||
+      !reference.SerializeToString(&reference_bytes) || reference_bytes != std::string(bytes.begin(), bytes.end()) ||
       !(decode_with_protozero(std::span<const std::uint8_t>(bytes)) == value)) {
     std::abort();  // the baselines must read and write what we do
   }
@@ -98,7 +97,8 @@ void register_codec_benchmarks(const std::string& message, const std::string& sa
     }
   });
 
-  add_comparison({message + " decode vs libprotobuf, " + sample, name("decode/ours"), name("decode/libprotobuf"), 0.25});
+  add_comparison(
+      {message + " decode vs libprotobuf, " + sample, name("decode/ours"), name("decode/libprotobuf"), 0.25});
   add_comparison({message + " decode vs protozero, " + sample, name("decode/ours"), name("decode/protozero"), 1.2});
   add_comparison({message + " encode vs libprotobuf, " + sample, name("encode/ours"), name("encode/libprotobuf"), 0.3});
 }

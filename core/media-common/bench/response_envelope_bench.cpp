@@ -166,8 +166,7 @@ ResponseEnvelope decode_with_protozero(std::span<const std::uint8_t> bytes) {
         while (body.next()) {
           switch (body.tag()) {
             case 1:
-              read_media_reference(body.get_message(),
-                                   present(response.metadata));
+              read_media_reference(body.get_message(), present(response.metadata));
               break;
             case 2: {
               const auto view = body.get_view();

@@ -40,7 +40,8 @@ Bytes mutate(Bytes input, std::mt19937_64& random) {
         }
         break;
       case 1:
-        input.insert(input.begin() + static_cast<std::ptrdiff_t>(pick(input.size())), static_cast<std::uint8_t>(random()));
+        input.insert(input.begin() + static_cast<std::ptrdiff_t>(pick(input.size())),
+                     static_cast<std::uint8_t>(random()));
         break;
       case 2:
         if (!input.empty()) {

@@ -15,7 +15,6 @@ DecodeError& DecodeError::operator=(const DecodeError& other) {
   return *this;
 }
 
-
 const std::string& DecodeError::description() const { return details_->description; }
 
 const std::vector<std::pair<std::string, std::string>>& DecodeError::stack() const { return details_->stack; }
@@ -50,9 +49,7 @@ DecodeError DecodeError::recursion_limit_reached() { return DecodeError("recursi
 
 DecodeError DecodeError::unexpected_end_group_tag() { return DecodeError("unexpected end group tag"); }
 
-DecodeError DecodeError::invalid_utf8() {
-  return DecodeError("invalid string value: data is not UTF-8 encoded");
-}
+DecodeError DecodeError::invalid_utf8() { return DecodeError("invalid string value: data is not UTF-8 encoded"); }
 
 void DecodeError::push(std::string_view message, std::string_view field) {
   details_->stack.emplace_back(std::string(message), std::string(field));

@@ -23,12 +23,11 @@ TEST(DecodeError, PrintsPairsInnermostFirstThenDescription) {
 }
 
 TEST(DecodeError, WithoutPairsPrintsTheDescriptionAlone) {
-  EXPECT_EQ(DecodeError::invalid_tag_value_zero().to_string(), "failed to decode Protobuf message: invalid tag value: 0");
+  EXPECT_EQ(DecodeError::invalid_tag_value_zero().to_string(),
+            "failed to decode Protobuf message: invalid tag value: 0");
 }
 
-TEST(DecodeError, SuccessPassesThroughInFieldUnchanged) {
-  EXPECT_TRUE(in_field({}, "Request", "url"));
-}
+TEST(DecodeError, SuccessPassesThroughInFieldUnchanged) { EXPECT_TRUE(in_field({}, "Request", "url")); }
 
 TEST(DecodeError, DescriptionsWithValues) {
   EXPECT_EQ(DecodeError::invalid_key_value(4294967296u).description(), "invalid key value: 4294967296");

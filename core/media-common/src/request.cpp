@@ -33,8 +33,7 @@ MergeResult Request::merge_field(std::uint32_t number, wire::WireType wire_type,
     case 1:
       return in_field(wire::merge_text(wire_type, input, url), kName, "url");
     case 2:
-      return in_field(wire::merge_optional_message(wire_type, input, budget, transformation), kName,
-                      "transformation");
+      return in_field(wire::merge_optional_message(wire_type, input, budget, transformation), kName, "transformation");
     default:
       return input.skip(number, wire_type, budget);
   }

@@ -193,9 +193,13 @@ TEST(Request, FailsWithTheDescriptionAndPairs) {
 // Every prefix of a valid body decodes or fails cleanly. Each prefix gets its
 // own allocation of its exact size, so that ASan sees any read past its end.
 TEST(Request, EveryPrefixOfAValidBodyDecodesOrFailsCleanly) {
-  const std::set<std::string> descriptions = {
-      "invalid varint", "buffer underflow", "delimited length exceeded", "invalid string value: data is not UTF-8 encoded",
-      "unexpected end group tag", "invalid tag value: 0", "invalid wire type value: 7"};
+  const std::set<std::string> descriptions = {"invalid varint",
+                                              "buffer underflow",
+                                              "delimited length exceeded",
+                                              "invalid string value: data is not UTF-8 encoded",
+                                              "unexpected end group tag",
+                                              "invalid tag value: 0",
+                                              "invalid wire type value: 7"};
   const std::string bodies[] = {
       "0a 24 " + uuid_hex() + " 12 00",
       "0a 03 e2 82 ac 12 25 0a 00 0a 02 08 01 15 00 00 80 3f 1d 00 00 00 40 25 00 00 00 3f 2d 00 00 80 bf 40 ff ff "

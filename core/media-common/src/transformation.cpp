@@ -18,7 +18,7 @@ constexpr std::string_view kName = "Transformation";
 
 // The six floats, fields 2 to 7 in this order.
 constexpr std::uint32_t kFirstFloatNumber = 2;
-constexpr std::string_view kFloatNames[] = {"position",   "rotation",     "insets_top",
+constexpr std::string_view kFloatNames[] = {"position",    "rotation",     "insets_top",
                                             "insets_left", "insets_right", "insets_bottom"};
 constexpr std::tuple kFloatMembers = {
     &Transformation::position,    &Transformation::rotation,     &Transformation::insets_top,
@@ -40,8 +40,7 @@ constexpr std::uint32_t kFlipModeNumber = 8;
 
 }  // namespace
 
-template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Transformation&,
-                                         MergeResult&);
+template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Transformation&, MergeResult&);
 
 MergeResult Transformation::merge_field(std::uint32_t number, wire::WireType wire_type, wire::Input& input,
                                         std::uint32_t budget) {
@@ -61,7 +60,8 @@ MergeResult Transformation::merge_field(std::uint32_t number, wire::WireType wir
 
 bool operator==(const Transformation& a, const Transformation& b) {
   bool same = a.effects == b.effects && a.flip_mode == b.flip_mode;
-  for_each_float([&](std::uint32_t, std::string_view, auto member) { same = same && wire::same_bits(a.*member, b.*member); });
+  for_each_float(
+      [&](std::uint32_t, std::string_view, auto member) { same = same && wire::same_bits(a.*member, b.*member); });
   return same;
 }
 

@@ -16,8 +16,7 @@ std::expected<std::filesystem::path, IoError> canonical_path(const std::filesyst
   std::wstring buffer(MAX_PATH, L'\0');
   for (;;) {
     // Flags 0: the normalized name, with the drive letter ("\\?\C:\...").
-    const DWORD length =
-        ::GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
+    const DWORD length = ::GetFinalPathNameByHandleW(file.get(), buffer.data(), static_cast<DWORD>(buffer.size()), 0);
     if (length == 0) return std::unexpected(IoError::last_os_error());
     if (length < buffer.size()) {
       buffer.resize(length);

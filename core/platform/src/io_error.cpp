@@ -28,16 +28,26 @@ IoError IoError::from_kind(IoErrorKind kind, std::string message) {
 
 std::ostream& operator<<(std::ostream& out, IoErrorKind kind) {
   switch (kind) {
-    case IoErrorKind::NotFound: return out << "NotFound";
-    case IoErrorKind::PermissionDenied: return out << "PermissionDenied";
-    case IoErrorKind::AddrInUse: return out << "AddrInUse";
-    case IoErrorKind::BrokenPipe: return out << "BrokenPipe";
-    case IoErrorKind::InvalidInput: return out << "InvalidInput";
-    case IoErrorKind::InvalidData: return out << "InvalidData";
-    case IoErrorKind::WriteZero: return out << "WriteZero";
-    case IoErrorKind::UnexpectedEof: return out << "UnexpectedEof";
-    case IoErrorKind::Interrupted: return out << "Interrupted";
-    case IoErrorKind::Other: return out << "Other";
+    case IoErrorKind::NotFound:
+      return out << "NotFound";
+    case IoErrorKind::PermissionDenied:
+      return out << "PermissionDenied";
+    case IoErrorKind::AddrInUse:
+      return out << "AddrInUse";
+    case IoErrorKind::BrokenPipe:
+      return out << "BrokenPipe";
+    case IoErrorKind::InvalidInput:
+      return out << "InvalidInput";
+    case IoErrorKind::InvalidData:
+      return out << "InvalidData";
+    case IoErrorKind::WriteZero:
+      return out << "WriteZero";
+    case IoErrorKind::UnexpectedEof:
+      return out << "UnexpectedEof";
+    case IoErrorKind::Interrupted:
+      return out << "Interrupted";
+    case IoErrorKind::Other:
+      return out << "Other";
   }
   return out << "Other";
 }

@@ -7,14 +7,21 @@ namespace platform::detail {
 
 IoErrorKind kind_of_os_error(int code) {
   switch (code) {
-    case ENOENT: return IoErrorKind::NotFound;
+    case ENOENT:
+      return IoErrorKind::NotFound;
     case EACCES:
-    case EPERM: return IoErrorKind::PermissionDenied;
-    case EADDRINUSE: return IoErrorKind::AddrInUse;
-    case EPIPE: return IoErrorKind::BrokenPipe;
-    case EINVAL: return IoErrorKind::InvalidInput;
-    case EINTR: return IoErrorKind::Interrupted;
-    default: return IoErrorKind::Other;
+    case EPERM:
+      return IoErrorKind::PermissionDenied;
+    case EADDRINUSE:
+      return IoErrorKind::AddrInUse;
+    case EPIPE:
+      return IoErrorKind::BrokenPipe;
+    case EINVAL:
+      return IoErrorKind::InvalidInput;
+    case EINTR:
+      return IoErrorKind::Interrupted;
+    default:
+      return IoErrorKind::Other;
   }
 }
 

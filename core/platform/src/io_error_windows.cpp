@@ -10,13 +10,19 @@ namespace platform::detail {
 IoErrorKind kind_of_os_error(int code) {
   switch (code) {
     case ERROR_FILE_NOT_FOUND:
-    case ERROR_PATH_NOT_FOUND: return IoErrorKind::NotFound;
-    case ERROR_ACCESS_DENIED: return IoErrorKind::PermissionDenied;
-    case WSAEADDRINUSE: return IoErrorKind::AddrInUse;
+    case ERROR_PATH_NOT_FOUND:
+      return IoErrorKind::NotFound;
+    case ERROR_ACCESS_DENIED:
+      return IoErrorKind::PermissionDenied;
+    case WSAEADDRINUSE:
+      return IoErrorKind::AddrInUse;
     case ERROR_BROKEN_PIPE:
-    case ERROR_NO_DATA: return IoErrorKind::BrokenPipe;
-    case ERROR_INVALID_PARAMETER: return IoErrorKind::InvalidInput;
-    default: return IoErrorKind::Other;
+    case ERROR_NO_DATA:
+      return IoErrorKind::BrokenPipe;
+    case ERROR_INVALID_PARAMETER:
+      return IoErrorKind::InvalidInput;
+    default:
+      return IoErrorKind::Other;
   }
 }
 

@@ -157,8 +157,7 @@ std::expected<LocalListener, IoError> LocalListener::bind(const asio::any_io_exe
   std::wstring pipe_name = detail::to_wide(std::string(kPipePrefix) + name.text());
   auto first = create_instance(executor, pipe_name, true);
   if (!first) return std::unexpected(first.error());
-  return LocalListener(
-      std::make_shared<detail::PipeListenerState>(executor, std::move(pipe_name), std::move(*first)));
+  return LocalListener(std::make_shared<detail::PipeListenerState>(executor, std::move(pipe_name), std::move(*first)));
 }
 
 asio::awaitable<std::expected<LocalStream, IoError>> LocalListener::accept() {

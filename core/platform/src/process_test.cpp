@@ -39,7 +39,7 @@ TEST_F(ChildTest, ExitStatusIsTheCodeOrOneHundredTwentyEightPlusTheSignal) {
     std::uint32_t status;
   };
   const Row rows[] = {
-      {"success", "exit:0", 0},   {"failure", "exit:1", 1},       {"highest", "exit:255", 255},
+      {"success", "exit:0", 0},         {"failure", "exit:1", 1},    {"highest", "exit:255", 255},
       {"terminated", "signal:15", 143}, {"killed", "signal:9", 137}, {"interrupted", "signal:2", 130},
   };
   for (const Row& row : rows) {

@@ -28,8 +28,7 @@ std::expected<UniqueHandle, IoError> inheritable_standard_error() {
   const HANDLE ours = ::GetStdHandle(STD_ERROR_HANDLE);
   if (ours == nullptr || ours == INVALID_HANDLE_VALUE) return UniqueHandle();
   HANDLE copy = nullptr;
-  if (!::DuplicateHandle(::GetCurrentProcess(), ours, ::GetCurrentProcess(), &copy, 0, TRUE,
-                         DUPLICATE_SAME_ACCESS)) {
+  if (!::DuplicateHandle(::GetCurrentProcess(), ours, ::GetCurrentProcess(), &copy, 0, TRUE, DUPLICATE_SAME_ACCESS)) {
     return std::unexpected(IoError::last_os_error());
   }
   return UniqueHandle(copy);
@@ -106,8 +105,8 @@ std::expected<Child, IoError> Child::spawn(Runtime& runtime, const std::filesyst
   PROCESS_INFORMATION info{};
   // No flags of our own: no new console or process group, so the child
   // shares our console and receives its Ctrl-C.
-  if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE,
-                        EXTENDED_STARTUPINFO_PRESENT, nullptr, nullptr, &startup.StartupInfo, &info)) {
+  if (!::CreateProcessW(application.c_str(), command_line.data(), nullptr, nullptr, TRUE, EXTENDED_STARTUPINFO_PRESENT,
+                        nullptr, nullptr, &startup.StartupInfo, &info)) {
     return std::unexpected(IoError::last_os_error());
   }
   ::CloseHandle(info.hThread);

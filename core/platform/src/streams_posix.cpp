@@ -212,7 +212,8 @@ asio::awaitable<bool> StdStream::wait_ready(Readiness readiness) {
   asio::posix::stream_descriptor* watcher = Watchers::of(runtime_->io()).watcher(handle_, events);
   if (watcher == nullptr) co_return false;
   asio::error_code error;
-  co_await watcher->async_wait(asio::posix::descriptor_base::wait_read, asio::redirect_error(asio::use_awaitable, error));
+  co_await watcher->async_wait(asio::posix::descriptor_base::wait_read,
+                               asio::redirect_error(asio::use_awaitable, error));
   co_return !error;
 }
 

@@ -72,9 +72,9 @@ PipeStream::PipeStream(Runtime& runtime, PipeEnd end) : pipe_(runtime.io()) {
 asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::read_some(std::span<std::uint8_t> buffer) {
   if (setup_error_) co_return std::unexpected(*setup_error_);
   asio::error_code error;
-  const std::size_t count =
-      co_await pipe_.async_read_some(asio::buffer(buffer.data(), std::min(buffer.size(), kMaxTransfer)),
-                                     asio::redirect_error(asio::use_awaitable, error));
+  const std::size_t count = co_await pipe_.async_read_some(
+      asio::buffer(buffer.data(), std::min(buffer.size(), kMaxTransfer)),
+      asio::redirect_error(asio::use_awaitable, error));
   // A pipe whose writing end has closed reports a broken pipe.
   if (error == asio::error::eof || error == asio::error::broken_pipe) co_return 0;
   if (error) co_return std::unexpected(detail::from_asio(error));
@@ -84,9 +84,9 @@ asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::read_some(std::
 asio::awaitable<std::expected<std::size_t, IoError>> PipeStream::write_some(std::span<const std::uint8_t> bytes) {
   if (setup_error_) co_return std::unexpected(*setup_error_);
   asio::error_code error;
-  const std::size_t count =
-      co_await pipe_.async_write_some(asio::buffer(bytes.data(), std::min(bytes.size(), kMaxTransfer)),
-                                      asio::redirect_error(asio::use_awaitable, error));
+  const std::size_t count = co_await pipe_.async_write_some(
+      asio::buffer(bytes.data(), std::min(bytes.size(), kMaxTransfer)),
+      asio::redirect_error(asio::use_awaitable, error));
   if (error) co_return std::unexpected(detail::from_asio(error));
   co_return count;
 }

@@ -118,8 +118,8 @@ TEST(TaskSet, ThrowingOrAbortedTaskGivesJoinError) {
       }
     }
   });
-  EXPECT_EQ(errors, (std::vector<std::string>{"JoinError::Panic(Id(1), \"bad \\\"task\\\"\")",
-                                               "JoinError::Cancelled(Id(2))"}));
+  EXPECT_EQ(errors,
+            (std::vector<std::string>{"JoinError::Panic(Id(1), \"bad \\\"task\\\"\")", "JoinError::Cancelled(Id(2))"}));
 }
 
 TEST(TaskSet, ReleasingTheSetCancelsWaitingTasksAndDropsUnstartedOnes) {

@@ -49,7 +49,8 @@ TEST(DecodeUtf8, EveryScalarValueDecodesAndEveryCutOfItIsRejected) {
     // A continuation byte after it must not be taken in.
     ASSERT_EQ(decode_utf8(bytes + "\x80"), (Utf8Step{code_point, length})) << static_cast<std::uint32_t>(code_point);
     for (std::size_t cut = 1; cut < length; ++cut) {
-      ASSERT_EQ(decode_utf8(bytes.substr(0, cut)), kRejected) << static_cast<std::uint32_t>(code_point) << " cut to " << cut;
+      ASSERT_EQ(decode_utf8(bytes.substr(0, cut)), kRejected)
+          << static_cast<std::uint32_t>(code_point) << " cut to " << cut;
     }
   }
 }
@@ -101,7 +102,10 @@ TEST(IsUtf8, AcceptsWellFormedAndRejectsEveryMalformedShape) {
       {"highest scalar", "\xF4\x8F\xBF\xBF", true},
       {"stray continuation", "a\x80", false},
       {"truncated at end", "\xE2\x82", false},
-      {"truncated by ascii", "\xE2" "a\xAC", false},
+      {"truncated by ascii",
+       "\xE2"
+       "a\xAC",
+       false},
       {"overlong slash", "\xC0\xAF", false},
       {"overlong three", "\xE0\x80\xAF", false},
       {"surrogate", "\xED\xA0\x80", false},

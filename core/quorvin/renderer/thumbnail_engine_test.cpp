@@ -46,14 +46,10 @@ std::vector<RefusedRow> refused_rows() {
 // Bytes that are not UTF-8.
 std::vector<RefusedRow> refused_rows() {
   return {
-      {"stray continuation byte", "/tmp/\x80", kInvalid},
-      {"byte ff", "/tmp/\xff", kInvalid},
-      {"overlong slash", "/tmp/\xc0\xaf", kInvalid},
-      {"encoded surrogate", "/tmp/\xed\xa0\x80", kInvalid},
-      {"above U+10FFFF", "/tmp/\xf4\x90\x80\x80", kInvalid},
-      {"cut sequence", "/tmp/\xe2\x82", kInvalid},
-      {"invalid and a NUL", "/t\0p/\xff"s, kInvalid},
-      {"NUL as fourth byte", "abc\0de"s, kNulAtThree},
+      {"stray continuation byte", "/tmp/\x80", kInvalid},    {"byte ff", "/tmp/\xff", kInvalid},
+      {"overlong slash", "/tmp/\xc0\xaf", kInvalid},         {"encoded surrogate", "/tmp/\xed\xa0\x80", kInvalid},
+      {"above U+10FFFF", "/tmp/\xf4\x90\x80\x80", kInvalid}, {"cut sequence", "/tmp/\xe2\x82", kInvalid},
+      {"invalid and a NUL", "/t\0p/\xff"s, kInvalid},        {"NUL as fourth byte", "abc\0de"s, kNulAtThree},
   };
 }
 #endif

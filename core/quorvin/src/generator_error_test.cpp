@@ -19,11 +19,14 @@ TEST(GeneratorError, DebugFormsWrapThePayloadOnce) {
   };
   const Row rows[] = {
       {"io", {GeneratorError::IO{platform::IoError::from_os(not_found.code)}}, "IO(" + not_found.form + ")"},
-      {"io eof", {GeneratorError::IO{platform::IoError::from_kind(platform::IoErrorKind::UnexpectedEof)}},
+      {"io eof",
+       {GeneratorError::IO{platform::IoError::from_kind(platform::IoErrorKind::UnexpectedEof)}},
        "IO(Kind(UnexpectedEof))"},
-      {"engine", {GeneratorError::ThumbnailEngine{{ThumbnailEngineError::InvalidPath{}}}},
+      {"engine",
+       {GeneratorError::ThumbnailEngine{{ThumbnailEngineError::InvalidPath{}}}},
        "ThumbnailEngine(InvalidPath)"},
-      {"engine nul", {GeneratorError::ThumbnailEngine{{ThumbnailEngineError::Nul{NulError{0, {0}}}}}},
+      {"engine nul",
+       {GeneratorError::ThumbnailEngine{{ThumbnailEngineError::Nul{NulError{0, {0}}}}}},
        "ThumbnailEngine(Nul(NulError(0, [0])))"},
       {"c string", {GeneratorError::CString{NulError{2, {'a', 'b', 0}}}}, "CString(NulError(2, [97, 98, 0]))"},
   };

@@ -36,9 +36,8 @@ TEST(QuorvinRequests, EveryRequestGetsTheFixedReplyInOrder) {
 
   // The probe and an empty packet, one at a time.
   ASSERT_TRUE(child.write_stdin(packet(probe_body())));
-  EXPECT_EQ(child.read_stderr_line(),
-            std::string(kHandling) + "Request { url: \"" + kProbeUrl + "\", transformation: " +
-                kDefaultTransformation + " }");
+  EXPECT_EQ(child.read_stderr_line(), std::string(kHandling) + "Request { url: \"" + kProbeUrl +
+                                          "\", transformation: " + kDefaultTransformation + " }");
   EXPECT_EQ(child.read_stdout(kReply.size()), kReply);
   EXPECT_EQ(child.read_stderr_line(), kWaiting);
 
@@ -116,16 +115,19 @@ TEST(QuorvinRequests, AnUndecodableRequestIsAnsweredWithAnErrorAndTheLoopGoesOn)
 TEST(QuorvinRequests, AFailedTransferEndsTheGenerator) {
   struct Row {
     const char* name;
-    Bytes input;         // written, then standard input is closed
-    bool close_stdout;   // before anything is written
-    std::string error;   // the exit line, or its start when `prefix`
+    Bytes input;        // written, then standard input is closed
+    bool close_stdout;  // before anything is written
+    std::string error;  // the exit line, or its start when `prefix`
     bool prefix;
   };
   const Row rows[] = {
       {"closed before a packet", {}, false, "Error: IO(Kind(UnexpectedEof))", false},
       {"closed inside the length", {0x04, 0, 0}, false, "Error: IO(Kind(UnexpectedEof))", false},
-      {"closed inside the body", {0x04, 0, 0, 0, 0, 0, 0, 0, 0x0a, 0x02}, false,
-       "Error: IO(Custom { kind: UnexpectedEof, error: \"early eof\" })", false},
+      {"closed inside the body",
+       {0x04, 0, 0, 0, 0, 0, 0, 0, 0x0a, 0x02},
+       false,
+       "Error: IO(Custom { kind: UnexpectedEof, error: \"early eof\" })",
+       false},
       {"length above the limit", {0, 0, 0, 0, 0, 0x01, 0, 0}, false, "Error: IO(", true},
       {"reply not taken", packet({}), true, broken_pipe_exit_line(), false},
   };

@@ -51,8 +51,8 @@ asio::awaitable<GeneratorError> serve_requests(platform::Runtime& runtime, Thumb
     // The body goes as soon as it is decoded: at the framing limit it is as
     // large as the request that is yet to be printed.
     auto request = media::common::Request::decode(std::exchange(*body, {}));
-    const ResponseEnvelope reply =
-        request ? handle_request(engine, std::move(*request)) : invalid_request(request.error());
+    const ResponseEnvelope reply = request ? handle_request(engine, std::move(*request))
+                                           : invalid_request(request.error());
     std::vector<std::uint8_t> encoded;
     reply.encode(encoded);
 

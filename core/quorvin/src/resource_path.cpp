@@ -6,7 +6,9 @@
 namespace quorvin {
 
 std::expected<std::filesystem::path, GeneratorError> resource_path() {
-  auto to_generator_error = [](platform::IoError error) { return GeneratorError{GeneratorError::IO{std::move(error)}}; };
+  auto to_generator_error = [](platform::IoError error) {
+    return GeneratorError{GeneratorError::IO{std::move(error)}};
+  };
   const auto executable = platform::executable_path();
   if (!executable) return std::unexpected(to_generator_error(executable.error()));
   auto resolved = platform::canonical_path(executable->parent_path() / "GLSL");

@@ -166,9 +166,8 @@ void report_exchange(const fs::path& quorvin, const fs::path& echo, const fs::pa
     baseline = std::max(baseline, requests_per_second(**runtime, echo));
     streams = std::max(streams, requests_per_second(**runtime, stream_echo));
   }
-  std::cout << "exchange: " << kRequests << " requests, best of " << kExchangeRounds << " rounds: quorvin "
-            << generator << "/s, answering child " << baseline << "/s, ratio " << generator / baseline
-            << " (target >= 0.8)\n"
+  std::cout << "exchange: " << kRequests << " requests, best of " << kExchangeRounds << " rounds: quorvin " << generator
+            << "/s, answering child " << baseline << "/s, ratio " << generator / baseline << " (target >= 0.8)\n"
             << "  the same child on the standard streams: " << streams << "/s, " << streams / baseline
             << "x the answering child; quorvin " << generator / streams << "x it\n";
 }
@@ -201,9 +200,9 @@ void report_restart(const fs::path& tessal, const fs::path& quorvin) {
   fs::remove_all(folder);
   const double through = median(restarts);
   const double alone = median(bare);
-  std::cout << "restart: crash to the next generator's first line " << through * 1e3 << " ms, a bare start to its first line "
-            << alone * 1e3 << " ms (medians of " << kRestarts << "), ratio " << through / alone
-            << " (target <= 1.3)\n";
+  std::cout << "restart: crash to the next generator's first line " << through * 1e3
+            << " ms, a bare start to its first line " << alone * 1e3 << " ms (medians of " << kRestarts << "), ratio "
+            << through / alone << " (target <= 1.3)\n";
 }
 
 }  // namespace

@@ -22,8 +22,9 @@ using platform::testing::CapturedStderr;
 
 // The generator's answer to every request: a Response with an empty
 // MediaReference and no snapshot.
-constexpr const char* kFixedReply = "0400000000000000"
-                                    "0a020a00";
+constexpr const char* kFixedReply =
+    "0400000000000000"
+    "0a020a00";
 constexpr const char* kFixedReplyLine =
     "Received response: ResponseEnvelope { result: Some(Response(Response { metadata: Some(MediaReference { uuid: "
     "\"\", state: None }), snapshot: [] })) }\n";
@@ -125,8 +126,7 @@ TEST_F(ProbeTest, EachProbeHasAUuidOfItsOwn) {
 }
 
 TEST_F(ProbeTest, EndedGeneratorFailsEveryProbeWithABrokenPipeAndKeepsItsTransport) {
-  const std::string broken_pipe_line =
-      "Error sending request. Err=IO(" + platform::testing::broken_pipe().form + ")\n";
+  const std::string broken_pipe_line = "Error sending request. Err=IO(" + platform::testing::broken_pipe().form + ")\n";
   struct Row {
     const char* name;
     std::function<platform::Child()> start;

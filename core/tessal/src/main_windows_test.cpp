@@ -21,8 +21,8 @@ void reap_orphans() {}
 std::vector<NotFoundRow> system_not_found_rows() { return {}; }
 
 std::vector<StartFailureFile> system_start_failure_files() {
-  return {{"not a program", "plain text\n", fs::perms::owner_all,
-           debug(platform::IoError::from_os(ERROR_BAD_EXE_FORMAT))}};
+  return {
+      {"not a program", "plain text\n", fs::perms::owner_all, debug(platform::IoError::from_os(ERROR_BAD_EXE_FORMAT))}};
 }
 
 namespace {
@@ -61,10 +61,9 @@ TEST_F(ProgramTest, FurtherCtrlCEndsTheManagerAtOnceAndTheGeneratorSeesItsInputE
 TEST(RunFolder, StartsAWorkingManagerAndGenerator) {
   const fs::path run = TESSAL_RUN_FOLDER;
   platform::testing::ConsoleProcess manager(run / "tessal.exe", run);
-  const std::string expected =
-      banner() + "[quorvin] Started....\n[quorvin] Resource Path: " +
-      debug(fs::path(L"\\\\?\\" + fs::canonical(run / "target/debug/GLSL").native())) +
-      "\nThumbnailRenderer constructor called\n[quorvin] Waiting for a request....\n";
+  const std::string expected = banner() + "[quorvin] Started....\n[quorvin] Resource Path: " +
+                               debug(fs::path(L"\\\\?\\" + fs::canonical(run / "target/debug/GLSL").native())) +
+                               "\nThumbnailRenderer constructor called\n[quorvin] Waiting for a request....\n";
   EXPECT_TRUE(manager.wait_for_output(expected)) << manager.output();
   EXPECT_EQ(manager.output(), expected);
 }

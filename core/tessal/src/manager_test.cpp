@@ -114,15 +114,19 @@ TEST_F(RunnerTest, LoopHandsEachEventToItsHandlerUntilTerminateOrAJoinError) {
   };
   const Row rows[] = {
       {"ignored request", {[] { return yield_event(IgnoredRequest{}); }}, "\nTerminating...\n", "QuorvinFailed"},
-      {"terminate notice", {[] { return yield_event(TerminateNotice{}); }}, "\nTerminating...\n\nTerminating...\n",
+      {"terminate notice",
+       {[] { return yield_event(TerminateNotice{}); }},
+       "\nTerminating...\n\nTerminating...\n",
        "QuorvinFailed"},
-      {"probe request", {[] { return yield_event(ProbeRequest{}); }}, "No transport found!\n\nTerminating...\n",
+      {"probe request",
+       {[] { return yield_event(ProbeRequest{}); }},
+       "No transport found!\n\nTerminating...\n",
        "QuorvinFailed"},
-      {"connection failed", {[] { return yield_event(ConnectionFailed{}); }}, "\nTerminating...\n",
-       "QuorvinFailed"},
+      {"connection failed", {[] { return yield_event(ConnectionFailed{}); }}, "\nTerminating...\n", "QuorvinFailed"},
       {"terminate first",
        {[] { return yield_event(Terminate{}); }, [] { return yield_event(TerminateNotice{}); }},
-       "\nTerminating...\n", "Stopped"},
+       "\nTerminating...\n",
+       "Stopped"},
       {"task that throws", {throw_error}, "", "Join(JoinError::Panic(Id(1), \"task failed\"))"},
   };
   for (const Row& row : rows) {
@@ -131,10 +135,7 @@ TEST_F(RunnerTest, LoopHandsEachEventToItsHandlerUntilTerminateOrAJoinError) {
     for (const auto& task : row.tasks) runner.tasks.spawn(task());
     CapturedStderr errors;
     const auto result = run(runner.run());
-    EXPECT_EQ(!result                          ? debug(result.error())
-              : *result == RunEnd::Stopped ? "Stopped"
-                                           : "QuorvinFailed",
-              row.result);
+    EXPECT_EQ(!result ? debug(result.error()) : *result == RunEnd::Stopped ? "Stopped" : "QuorvinFailed", row.result);
     EXPECT_EQ(errors.text(), start_failed + row.output);
   }
 }

@@ -16,7 +16,9 @@ namespace fs = std::filesystem;
 std::vector<CandidateRow> system_candidate_rows() {
   return {
       {"debug with .exe", {}, {"target/debug/quorvin.exe", "target/release/quorvin.exe"}, "./target/debug/quorvin"},
-      {"folder passed over for .exe", {"target/debug/quorvin"}, {"target/release/quorvin.exe"},
+      {"folder passed over for .exe",
+       {"target/debug/quorvin"},
+       {"target/release/quorvin.exe"},
        "./target/release/quorvin"},
   };
 }

@@ -66,8 +66,8 @@ ManagerProcess::ManagerProcess(const std::filesystem::path& folder, const std::s
   std::vector<char*> arguments = {program.data()};
   if (!ignored.empty()) arguments.insert(arguments.end(), {ignore_option.data(), manager.data()});
   arguments.push_back(nullptr);
-  const int error =
-      ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, arguments.data(), environment_pointers.data());
+  const int error = ::posix_spawn(&pid_, program.c_str(), &actions, &attributes, arguments.data(),
+                                  environment_pointers.data());
   ::posix_spawn_file_actions_destroy(&actions);
   ::posix_spawnattr_destroy(&attributes);
   if (error != 0) throw std::runtime_error(std::string("cannot start tessal: ") + std::strerror(error));

@@ -27,7 +27,8 @@ std::string RunnerFixture::unique_socket_text() {
 }
 
 Server RunnerFixture::make_server(const std::string& text) {
-  auto listener = platform::LocalListener::bind(runtime_->io().get_executor(), *platform::LocalSocketName::create(text));
+  auto listener = platform::LocalListener::bind(runtime_->io().get_executor(),
+                                                *platform::LocalSocketName::create(text));
   if (!listener) throw std::runtime_error("cannot bind " + text + ": " + platform::testing::debug(listener.error()));
   return Server{std::move(*listener), "tessal"};
 }
@@ -40,7 +41,8 @@ Runner RunnerFixture::make_runner(const std::filesystem::path& quorvin_path) {
 
 platform::Child RunnerFixture::spawn(const std::filesystem::path& program) {
   auto child = platform::Child::spawn(*runtime_, program);
-  if (!child) throw std::runtime_error("cannot start " + program.string() + ": " + platform::testing::debug(child.error()));
+  if (!child)
+    throw std::runtime_error("cannot start " + program.string() + ": " + platform::testing::debug(child.error()));
   spawned_.push_back(child->pid());
   return std::move(*child);
 }
@@ -55,8 +57,8 @@ platform::Child RunnerFixture::spawn_fake(const std::string& plan) {
 std::optional<int> RunnerFixture::wait_exit(int pid) { return platform::testing::wait_process(pid); }
 
 std::string event_name(const RunnerEvent& event) {
-  static constexpr const char* kNames[] = {"NewConnection", "ProbeRequest",     "IgnoredRequest", "QuorvinStarted",
-                                           "ConnectionFailed", "Terminate", "TerminateNotice"};
+  static constexpr const char* kNames[] = {"NewConnection",    "ProbeRequest", "IgnoredRequest", "QuorvinStarted",
+                                           "ConnectionFailed", "Terminate",    "TerminateNotice"};
   return kNames[event.index()];
 }
 

@@ -13,7 +13,7 @@
 struct kpRenderCreateOptions {
   kpRenderCreateOptions();
 
-  const char* resourcePath;      // UTF-8, NUL-terminated; read during construction only
+  const char* resourcePath;  // UTF-8, NUL-terminated; read during construction only
   std::uint32_t graphicsBackend;
   bool debugLogging;
   std::uint8_t reserved0[3];

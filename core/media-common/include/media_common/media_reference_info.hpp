@@ -35,7 +35,8 @@ struct MediaReferenceInfo {
 };
 
 // Its body is read in media_reference_info.cpp (see wire::merge_body).
-extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&, MergeResult&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, MediaReferenceInfo&,
+                                      MergeResult&);
 
 // Debug form: `MediaReferenceInfo { media_info: None, thumbnail_info: Some(ThumbnailInfo { url: "" }) }`.
 std::ostream& operator<<(std::ostream& out, const MediaReferenceInfo& info);

@@ -20,7 +20,7 @@ namespace media::common {
 // What the manager asks the generator for: the url of a piece of media and
 // an optional Transformation.
 struct Request {
-  std::string url;                                // field 1
+  std::string url;                               // field 1
   std::optional<Transformation> transformation;  // 2
 
   // Decodes a whole packet body, possibly empty, with the nesting budget 100.

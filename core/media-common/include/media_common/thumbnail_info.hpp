@@ -40,6 +40,8 @@ std::ostream& operator<<(std::ostream& out, const ThumbnailInfo& thumbnail_info)
 
 inline std::size_t ThumbnailInfo::encoded_len() const { return wire::text_field_len(1, url); }
 
-inline std::uint8_t* ThumbnailInfo::encode_fields(std::uint8_t* end) const { return wire::write_text_field(end, 1, url); }
+inline std::uint8_t* ThumbnailInfo::encode_fields(std::uint8_t* end) const {
+  return wire::write_text_field(end, 1, url);
+}
 
 }  // namespace media::common

@@ -40,8 +40,7 @@ struct Transformation {
 };
 
 // Its body is read in transformation.cpp (see wire::merge_body).
-extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Transformation&,
-                                         MergeResult&);
+extern template bool wire::merge_body(wire::Input, const std::uint8_t*, std::uint32_t, Transformation&, MergeResult&);
 
 // Debug form: `Transformation { effects: [Effect], position: 1.0, ..., flip_mode: -1 }`.
 std::ostream& operator<<(std::ostream& out, const Transformation& transformation);

@@ -17,8 +17,8 @@ void clear_negative_zero(float& value) {
 Request canonical(const Request& request) {
   Request out = request;
   if (auto& t = out.transformation) {
-    for (float* value : {&t->position, &t->rotation, &t->insets_top, &t->insets_left, &t->insets_right,
-                         &t->insets_bottom}) {
+    for (float* value :
+         {&t->position, &t->rotation, &t->insets_top, &t->insets_left, &t->insets_right, &t->insets_bottom}) {
       clear_negative_zero(*value);
     }
   }

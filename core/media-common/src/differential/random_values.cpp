@@ -13,8 +13,17 @@ std::size_t RandomValues::count(std::size_t max) { return std::uniform_int_distr
 
 float RandomValues::real() {
   constexpr float kEdges[] = {
-      0.0f, -0.0f, 1.0f, -1.0f, 0.5f, std::numeric_limits<float>::infinity(), -std::numeric_limits<float>::infinity(),
-      std::numeric_limits<float>::max(), std::numeric_limits<float>::denorm_min(), 1e16f, 1e-5f,
+      0.0f,
+      -0.0f,
+      1.0f,
+      -1.0f,
+      0.5f,
+      std::numeric_limits<float>::infinity(),
+      -std::numeric_limits<float>::infinity(),
+      std::numeric_limits<float>::max(),
+      std::numeric_limits<float>::denorm_min(),
+      1e16f,
+      1e-5f,
   };
   switch (count(3)) {
     case 0:

@@ -106,7 +106,9 @@ struct InlineStream {
     if (count < 0) co_return std::unexpected(platform::IoError::last_os_error());
     co_return static_cast<std::size_t>(count);
   }
-  asio::awaitable<std::expected<void, platform::IoError>> flush() { co_return std::expected<void, platform::IoError>{}; }
+  asio::awaitable<std::expected<void, platform::IoError>> flush() {
+    co_return std::expected<void, platform::IoError>{};
+  }
 };
 
 // Runs `operation` on a new run time of this thread until it ends.

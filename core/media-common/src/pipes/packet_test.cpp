@@ -139,8 +139,7 @@ TEST_F(PacketTest, WritesTheLengthThenTheBody) {
     auto pipe = platform::testing::make_pipe();
     {
       PipeStream writer(*runtime_, std::move(pipe.write));
-      EXPECT_EQ(run_to_end(io(), write_packet(writer, row.body)),
-                Written(row.body.size()));
+      EXPECT_EQ(run_to_end(io(), write_packet(writer, row.body)), Written(row.body.size()));
     }
     EXPECT_EQ(platform::testing::read_to_end(pipe.read.get()), row.expected);
   }
@@ -225,7 +224,9 @@ TEST_F(PacketTest, WriterFailuresEndTheWrite) {
     Written expected;
   };
   const Row rows[] = {
-      {"accepts nothing", {0, 0}, std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"))},
+      {"accepts nothing",
+       {0, 0},
+       std::unexpected(IoError::from_kind(IoErrorKind::WriteZero, "failed to write whole buffer"))},
       {"flush fails", {3, EIO}, std::unexpected(IoError::from_os(EIO))},
       {"one byte at a time", {1, 0}, 4},
   };
@@ -279,7 +280,8 @@ TEST_F(EchoTest, EchoesPacketsOnItsStandardStreamsUntilTheInputEnds) {
   ASSERT_TRUE(sent);
   EXPECT_TRUE(*sent);
   // The writer has ended with the sending coroutine: the input is closed.
-  EXPECT_EQ(run_to_end(io(), read_packet(reader)), Body(std::unexpected(IoError::from_kind(IoErrorKind::UnexpectedEof))));
+  EXPECT_EQ(run_to_end(io(), read_packet(reader)),
+            Body(std::unexpected(IoError::from_kind(IoErrorKind::UnexpectedEof))));
   EXPECT_EQ(exit_code(), 1u);
 }
 

@@ -151,8 +151,8 @@ TEST(Utf8, AsciiTestSeesAHighBitAtEveryPlace) {
 }
 
 TEST(Fields, NegativeInt32IsItsSignExtendedVarint) {
-  for (const std::int32_t value : {-1, -2, -127, -128, -300, -(1 << 28), -(1 << 28) - 1,
-                                   std::numeric_limits<std::int32_t>::min()}) {
+  for (const std::int32_t value :
+       {-1, -2, -127, -128, -300, -(1 << 28), -(1 << 28) - 1, std::numeric_limits<std::int32_t>::min()}) {
     SCOPED_TRACE(value);
     std::vector<std::uint8_t> varint;
     put_varint(varint, sign_extend(value));
@@ -168,33 +168,36 @@ TEST(Fields, WriteLeavesOutDefaultsAndLenMatches) {
     const char* hex;
   };
   const Row rows[] = {
-      {"empty text", [](std::uint8_t* end) { return write_text_field(end, 1, ""); }, [] { return text_field_len(1, ""); }, ""},
-      {"text", [](std::uint8_t* end) { return write_text_field(end, 1, "abc"); }, [] { return text_field_len(1, "abc"); },
-       "0a 03 61 62 63"},
+      {"empty text", [](std::uint8_t* end) { return write_text_field(end, 1, ""); },
+       [] { return text_field_len(1, ""); }, ""},
+      {"text", [](std::uint8_t* end) { return write_text_field(end, 1, "abc"); },
+       [] { return text_field_len(1, "abc"); }, "0a 03 61 62 63"},
       {"bytes", [](std::uint8_t* end) { return write_bytes_field(end, 2, from_hex("01 02 03")); },
        [] { return bytes_field_len(2, from_hex("01 02 03")); }, "12 03 01 02 03"},
-      {"float 0.0", [](std::uint8_t* end) { return write_float_field(end, 2, 0.0f); }, [] { return float_field_len(2, 0.0f); }, ""},
-      {"float -0.0", [](std::uint8_t* end) { return write_float_field(end, 2, -0.0f); }, [] { return float_field_len(2, -0.0f); },
-       ""},
+      {"float 0.0", [](std::uint8_t* end) { return write_float_field(end, 2, 0.0f); },
+       [] { return float_field_len(2, 0.0f); }, ""},
+      {"float -0.0", [](std::uint8_t* end) { return write_float_field(end, 2, -0.0f); },
+       [] { return float_field_len(2, -0.0f); }, ""},
       {"float NaN", [](std::uint8_t* end) { return write_float_field(end, 2, std::bit_cast<float>(0x7fc0'0000u)); },
        [] { return float_field_len(2, std::bit_cast<float>(0x7fc0'0000u)); }, "15 00 00 c0 7f"},
-      {"float 1.0", [](std::uint8_t* end) { return write_float_field(end, 2, 1.0f); }, [] { return float_field_len(2, 1.0f); },
-       "15 00 00 80 3f"},
-      {"int32 0", [](std::uint8_t* end) { return write_int32_field(end, 8, 0); }, [] { return int32_field_len(8, 0); }, ""},
-      {"int32 -1", [](std::uint8_t* end) { return write_int32_field(end, 8, -1); }, [] { return int32_field_len(8, -1); },
-       "40 ff ff ff ff ff ff ff ff ff 01"},
-      {"uint32 640", [](std::uint8_t* end) { return write_uint32_field(end, 2, 640); }, [] { return uint32_field_len(2, 640); },
-       "10 80 05"},
+      {"float 1.0", [](std::uint8_t* end) { return write_float_field(end, 2, 1.0f); },
+       [] { return float_field_len(2, 1.0f); }, "15 00 00 80 3f"},
+      {"int32 0", [](std::uint8_t* end) { return write_int32_field(end, 8, 0); }, [] { return int32_field_len(8, 0); },
+       ""},
+      {"int32 -1", [](std::uint8_t* end) { return write_int32_field(end, 8, -1); },
+       [] { return int32_field_len(8, -1); }, "40 ff ff ff ff ff ff ff ff ff 01"},
+      {"uint32 640", [](std::uint8_t* end) { return write_uint32_field(end, 2, 640); },
+       [] { return uint32_field_len(2, 640); }, "10 80 05"},
       {"uint32 max", [](std::uint8_t* end) { return write_uint32_field(end, 2, 0xffff'ffff); },
        [] { return uint32_field_len(2, 0xffff'ffff); }, "10 ff ff ff ff 0f"},
-      {"bool false", [](std::uint8_t* end) { return write_bool_field(end, 12, false); }, [] { return bool_field_len(12, false); },
-       ""},
-      {"bool true", [](std::uint8_t* end) { return write_bool_field(end, 12, true); }, [] { return bool_field_len(12, true); },
-       "60 01"},
+      {"bool false", [](std::uint8_t* end) { return write_bool_field(end, 12, false); },
+       [] { return bool_field_len(12, false); }, ""},
+      {"bool true", [](std::uint8_t* end) { return write_bool_field(end, 12, true); },
+       [] { return bool_field_len(12, true); }, "60 01"},
       {"enum unnamed", [](std::uint8_t* end) { return write_enum_field(end, 11, static_cast<Kind>(4)); },
        [] { return enum_field_len(11, static_cast<Kind>(4)); }, "58 04"},
-      {"two-byte key", [](std::uint8_t* end) { return write_uint32_field(end, 16, 1); }, [] { return uint32_field_len(16, 1); },
-       "80 01 01"},
+      {"two-byte key", [](std::uint8_t* end) { return write_uint32_field(end, 16, 1); },
+       [] { return uint32_field_len(16, 1); }, "80 01 01"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -69,9 +69,9 @@ TEST(Varint, ReadsEdgeValuesAndRejectsMalformed) {
 }
 
 TEST(Varint, WrittenLengthMatchesVarintLenAndReadsBack) {
-  for (const std::uint64_t value : {std::uint64_t{0}, std::uint64_t{127}, std::uint64_t{128}, std::uint64_t{16383},
-                                    std::uint64_t{16384}, std::uint64_t{0xffff'ffff}, std::uint64_t{1} << 63,
-                                    std::numeric_limits<std::uint64_t>::max()}) {
+  for (const std::uint64_t value :
+       {std::uint64_t{0}, std::uint64_t{127}, std::uint64_t{128}, std::uint64_t{16383}, std::uint64_t{16384},
+        std::uint64_t{0xffff'ffff}, std::uint64_t{1} << 63, std::numeric_limits<std::uint64_t>::max()}) {
     SCOPED_TRACE(value);
     std::vector<std::uint8_t> out;
     put_varint(out, value);

@@ -227,7 +227,8 @@ TEST(EncodeMessage, WritesPresentEmptyMessagesInOrderAndMatchesEncodedLen) {
       {"two empties", Tree{{}, {Empty{}, Empty{}}, {}}, "12 00 12 00"},
       {"empty member", Tree{{}, {}, Empty{}}, "22 00"},
       {"leaf member", Tree{{}, {}, Leaf{1.0f, 0}}, "1a 05 0d 00 00 80 3f"},
-      {"leaves in their order", Tree{{}, {}, {}, {Leaf{0.0f, 1}, Leaf{0.0f, 2}, Leaf{}}}, "2a 02 10 01 2a 02 10 02 2a 00"},
+      {"leaves in their order", Tree{{}, {}, {}, {Leaf{0.0f, 1}, Leaf{0.0f, 2}, Leaf{}}},
+       "2a 02 10 01 2a 02 10 02 2a 00"},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.name);

@@ -136,7 +136,7 @@ asio::awaitable<std::invoke_result_t<Job&>> Runtime::run_blocking(Job job) {
     });
   };
   co_return co_await asio::async_initiate<const asio::use_awaitable_t<>&, void(Result)>(initiate, asio::use_awaitable,
-                                                                                         std::move(job));
+                                                                                        std::move(job));
 }
 
 }  // namespace platform

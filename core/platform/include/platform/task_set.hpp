@@ -126,9 +126,7 @@ class TaskSet {
     if (state->finished.empty()) {
       if (state->running.empty()) co_return std::nullopt;
       co_await asio::async_initiate<const asio::use_awaitable_t<>&, void()>(
-          [state](auto handler) {
-            state->waiter = [handler = std::move(handler)]() mutable { std::move(handler)(); };
-          },
+          [state](auto handler) { state->waiter = [handler = std::move(handler)]() mutable { std::move(handler)(); }; },
           asio::use_awaitable);
     }
     std::expected<T, JoinError> result = std::move(state->finished.front());

@@ -35,8 +35,7 @@ std::string read_line(int fd) {
   }
 }
 
-pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, int input, int output,
-            int error) {
+pid_t spawn(const std::string& path, const std::vector<std::string>& arguments, int input, int output, int error) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, input, STDIN_FILENO);

@@ -57,8 +57,8 @@ ConsoleProcess::ConsoleProcess(const std::filesystem::path& program, const std::
   if (!::CreatePipe(&read, &write, nullptr, 0)) die("CreatePipe");
   errors_.reset(read);
   const UniqueHandle errors_write = inheritable(write);
-  const UniqueHandle nul = inheritable(::CreateFileW(L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                                                     nullptr, OPEN_EXISTING, 0, nullptr));
+  const UniqueHandle nul = inheritable(::CreateFileW(
+      L"NUL", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr));
 
   STARTUPINFOW startup{};
   startup.cb = sizeof startup;

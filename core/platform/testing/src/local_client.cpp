@@ -22,8 +22,8 @@ UniqueFd connect_local(const std::string& name) {
   address.sun_family = AF_UNIX;
   std::memcpy(address.sun_path + 1, name.data(), std::min(name.size(), sizeof address.sun_path - 1));
   const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 + name.size());
-  const int result =
-      retry_on_interrupt([&] { return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length); });
+  const int result = retry_on_interrupt(
+      [&] { return ::connect(fd.get(), reinterpret_cast<const sockaddr*>(&address), length); });
   if (result != 0) return UniqueFd();
   return fd;
 }

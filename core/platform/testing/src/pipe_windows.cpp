@@ -50,8 +50,8 @@ Pipe make_pipe() {
 void write_bytes(HANDLE end, std::span<const std::uint8_t> bytes) {
   while (!bytes.empty()) {
     const auto size = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), std::numeric_limits<DWORD>::max()));
-    const auto count =
-        transfer(end, [&](OVERLAPPED* overlapped) { return ::WriteFile(end, bytes.data(), size, nullptr, overlapped); });
+    const auto count = transfer(
+        end, [&](OVERLAPPED* overlapped) { return ::WriteFile(end, bytes.data(), size, nullptr, overlapped); });
     if (!count || *count == 0) die("WriteFile");
     bytes = bytes.subspan(*count);
   }
@@ -61,8 +61,8 @@ std::vector<std::uint8_t> read_to_end(HANDLE end) {
   std::vector<std::uint8_t> bytes;
   std::uint8_t chunk[4096];
   for (;;) {
-    const auto count =
-        transfer(end, [&](OVERLAPPED* overlapped) { return ::ReadFile(end, chunk, sizeof chunk, nullptr, overlapped); });
+    const auto count = transfer(
+        end, [&](OVERLAPPED* overlapped) { return ::ReadFile(end, chunk, sizeof chunk, nullptr, overlapped); });
     // The writer's end has closed.
     if (!count && ::GetLastError() == ERROR_BROKEN_PIPE) return bytes;
     if (!count) die("ReadFile");

@@ -97,8 +97,7 @@ template <class Set>
   return value.empty() ? 0 : length_delimited_field_len(number, value.size());
 }
 
-inline std::uint8_t* write_bytes_field(std::uint8_t* end, std::uint32_t number,
-                                       std::span<const std::uint8_t> value) {
+inline std::uint8_t* write_bytes_field(std::uint8_t* end, std::uint32_t number, std::span<const std::uint8_t> value) {
   if (value.empty()) {
     return end;
   }

@@ -52,7 +52,8 @@ class ChildProcess {
 
   // Exactly `count` bytes of standard output, or fewer when it ends first or
   // the time runs out.
-  [[nodiscard]] std::vector<std::uint8_t> read_stdout(std::size_t count, std::chrono::milliseconds patience = kPatience);
+  [[nodiscard]] std::vector<std::uint8_t> read_stdout(std::size_t count,
+                                                      std::chrono::milliseconds patience = kPatience);
   // Standard output up to its end (or until the time runs out).
   [[nodiscard]] std::vector<std::uint8_t> read_stdout_to_end(std::chrono::milliseconds patience = kPatience);
   // The next line of standard error without its line feed; nothing when the

@@ -50,9 +50,8 @@ struct Utf8Case {
     return code_point < 0x80 ? 1 : code_point < 0x800 ? 2 : code_point < 0x10000 ? 3 : 4;
   };
 
-  for (const std::uint32_t code_point :
-       {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFu, 0x1000u, 0xD7FFu, 0xE000u, 0xFFFDu, 0xFFFFu, 0x10000u, 0x3FFFFu,
-        0x40000u, 0xFFFFFu, 0x100000u, 0x10FFFFu}) {
+  for (const std::uint32_t code_point : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFu, 0x1000u, 0xD7FFu, 0xE000u, 0xFFFDu,
+                                         0xFFFFu, 0x10000u, 0x3FFFFu, 0x40000u, 0xFFFFFu, 0x100000u, 0x10FFFFu}) {
     const std::size_t length = shortest_length(code_point);
     const std::string bytes = encode_utf8(code_point, length);
     add(hex(code_point), bytes, true);
